@@ -1,0 +1,79 @@
+#include <string>
+
+#include "app/MonitorState.h"
+
+#ifndef TORVEK_BOARD_HOST
+#define TORVEK_BOARD_HOST "192.168.1.90"
+#endif
+#ifndef TORVEK_BOARD_PORT
+#define TORVEK_BOARD_PORT 50290
+#endif
+
+namespace torvek {
+
+void allocateExchangeBuffers(MonitorState& state) {
+    ExchangeBuffers& b = state.buffers;
+    b.statusBuffer.allocate(1000);
+    b.adcBuffer.allocate(100);
+    b.portBuffer.allocate(100);
+    b.versionBuffer.allocate(200);
+    b.ipBuffer.allocate(100);
+    b.maskBuffer.allocate(100);
+    b.gatewayBuffer.allocate(100);
+    b.consoleBuffer.allocate(100);
+}
+
+namespace {
+
+void applySettingsDefaults(MonitorSettings& s) {
+    s.boardHost = TORVEK_BOARD_HOST;
+    s.boardPort = TORVEK_BOARD_PORT;
+    s.pollIntervalMs = 60000;
+    s.maxPollIntervalMs = s.pollIntervalMs;
+    s.soundEnabled = 1;
+    s.soundLoaded = 0;
+    s.mailEnabled = 1;
+    s.mailToName = "John Doe";
+    s.mailFrom = "torvek@example.org";
+    s.mailTo = "operator@example.org";
+    s.smtpServer = "mail.example.org";
+    s.colorRed = 0x000000FF;
+    s.colorBlue = 0x00FF0000;
+    s.relayClosedText = "GESCHLOSSEN";
+    s.relayOpenText = "OFFEN";
+}
+
+void applyChannelDefaults(MonitorState& state) {
+    for (std::size_t i = 0; i < state.outputs.size(); ++i) {
+        state.outputs[i] = {"Device " + std::to_string(i + 1), "---"};
+    }
+    for (std::size_t i = 0; i < state.analogs.size(); ++i) {
+        AnalogChannel& a = state.analogs[i];
+        const std::int32_t threshold = i < 2 ? 1 : 512;
+        a = AnalogChannel{};
+        a.name = "Analog " + std::to_string(i + 1);
+        a.unit = "Volt";
+        a.display = "--.--";
+        a.factor = 0.0048828;
+        a.scale = 1000;
+        a.displayLength = 4;
+        a.riseThreshold = threshold;
+        a.fallThreshold = threshold;
+    }
+    for (std::size_t i = 0; i < state.digitals.size(); ++i) {
+        state.digitals[i] = {"Digital " + std::to_string(i + 1), "---", "GESCHLOSSEN", "OFFEN", ""};
+    }
+}
+
+}  // namespace
+
+void applyDefaults(MonitorState& state) {
+    applySettingsDefaults(state.settings);
+    applyChannelDefaults(state);
+    state.board = BoardInfo{};
+    state.notification = PendingNotification{};
+    state.commandText.clear();
+    state.replyText.clear();
+}
+
+}  // namespace torvek

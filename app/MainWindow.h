@@ -1,0 +1,15 @@
+#pragma once
+
+#include <vector>
+
+#include "app/MonitorState.h"
+#include "platform/Platform.h"
+
+namespace torvek {
+
+WindowSpec mainWindowSpec();
+// The controls in their order of creation; mailButton and mailLabel only when mailEnabled is 1.
+std::vector<ControlSpec> mainWindowControls(const MonitorState& state);
+void buildMainWindow(MonitorState& state, Platform& platform);
+
+}  // namespace torvek

@@ -1,0 +1,114 @@
+#pragma once
+// The one record of the program. Owned by the program's entry and handed to every operation.
+// Texts are Windows-1252 byte strings.
+
+#include <array>
+#include <cstdint>
+#include <optional>
+#include <string>
+
+#include "board/BoardLink.h"
+#include "board/ExchangeBuffer.h"
+#include "platform/Windowing.h"
+
+namespace torvek {
+
+using Text = std::string;
+
+struct MonitorSettings {
+    Text boardHost;
+    std::int32_t boardPort = 0;
+    std::int32_t pollIntervalMs = 0;
+    std::int32_t maxPollIntervalMs = 0;
+    std::int32_t soundEnabled = 0;
+    std::int32_t soundLoaded = 0;
+    std::int32_t mailEnabled = 0;
+    Text mailToName;
+    Text mailFrom;
+    Text mailTo;
+    Text smtpServer;
+    Colour colorRed = 0;
+    Colour colorBlue = 0;
+    Text relayClosedText;
+    Text relayOpenText;
+};
+
+struct OutputChannel {
+    Text name;
+    Text status;
+};
+
+struct AnalogChannel {
+    Text name;
+    Text unit;
+    Text display;
+    double factor = 0.0;
+    std::int32_t scale = 0;
+    std::int32_t displayLength = 0;
+    std::int32_t riseThreshold = 0;
+    std::int32_t fallThreshold = 0;
+    Text raw;
+    Text previousRaw;
+};
+
+struct DigitalChannel {
+    Text name;
+    Text status;
+    Text closedText;
+    Text openText;
+    Text previousStatus;
+};
+
+struct BoardInfo {
+    Text versionText;
+    Text ipText;
+    Text gatewayText;
+    Text maskText;
+};
+
+struct PendingNotification {
+    Text subject;
+    Text body;
+    std::int32_t pending = 0;
+    Text dateText;
+    Text timeText;
+};
+
+struct ExchangeBuffers {
+    ExchangeBuffer statusBuffer;
+    ExchangeBuffer adcBuffer;
+    ExchangeBuffer portBuffer;
+    ExchangeBuffer versionBuffer;
+    ExchangeBuffer ipBuffer;
+    ExchangeBuffer maskBuffer;
+    ExchangeBuffer gatewayBuffer;
+    ExchangeBuffer consoleBuffer;
+};
+
+struct MonitorState {
+    MonitorSettings settings;
+    std::array<OutputChannel, 8> outputs;  // outputs 1 to 8 at indices 0 to 7
+    std::array<AnalogChannel, 4> analogs;
+    std::array<DigitalChannel, 4> digitals;
+    BoardInfo board;
+    PendingNotification notification;
+    Text commandText;
+    Text replyText;
+
+    Text passwordText;
+    EventKind lastEvent = EventKind::Timeout;
+    std::int32_t nextPollTick = 0;
+    std::optional<BoardLink> link;
+
+    ExchangeBuffers buffers;
+
+    // Resources that shutdown releases.
+    bool socketLayerStarted = false;
+    std::optional<BoardLink> probeLink;  // kept open, unused, until the socket layer stops
+    bool pictureLoaded = false;
+};
+
+void allocateExchangeBuffers(MonitorState& state);
+void applyDefaults(MonitorState& state);
+
+}  // namespace torvek

@@ -1,0 +1,14 @@
+#pragma once
+
+#include "app/MonitorState.h"
+#include "platform/Platform.h"
+
+namespace torvek {
+
+// The program's entry: login, connection, main window, first poll, then the loop. Never returns.
+[[noreturn]] void startUp(MonitorState& state, Platform& platform);
+void runLogin(MonitorState& state, Platform& platform);
+void connectToBoard(MonitorState& state, Platform& platform);
+void takeReferenceSnapshot(MonitorState& state);
+
+}  // namespace torvek

@@ -1,0 +1,45 @@
+#pragma once
+// The one TCP path to the board, and the datagram probe that start-up opens before it.
+// One send per command, one receive per reply: no reassembly, no resynchronisation.
+
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+
+namespace torvek {
+
+class ExchangeBuffer;
+
+enum class LinkKind { stream, datagram };
+
+struct BoardLink {
+    LinkKind kind = LinkKind::stream;
+    int socketHandle = -1;
+    std::uint32_t remoteAddress = 0;  // datagram links: network byte order
+    std::uint16_t remotePort = 0;     // datagram links
+};
+
+// A board that accepted a command and never answers must not freeze the program:
+// readReply gives up after this long without a first byte.
+inline constexpr int kReplyWaitMs = 2000;
+
+bool startSocketLayer();
+void stopSocketLayer();
+
+// IPv4 address in network byte order, or nothing when the host names no usable address.
+std::optional<std::uint32_t> resolveBoardHost(std::string_view host);
+std::optional<BoardLink> openBoardLink(std::string_view host, int port, LinkKind kind);
+void closeBoardLink(BoardLink& link);
+
+int sendCommand(const BoardLink& link, std::string_view text);
+int sendBytes(const BoardLink& link, const std::uint8_t* bytes, int count);
+// One receive of at most maxBytes into the start of the buffer: n >= 1 bytes, 0 when the
+// board closed the connection, negative on failure or when nothing came within waitMs.
+int readReply(const BoardLink& link, ExchangeBuffer& buffer, int maxBytes,
+              int waitMs = kReplyWaitMs);
+// Bytes 0..n-1 of the buffer, cut before the first zero byte; empty for n <= 0.
+std::string receivedText(const ExchangeBuffer& buffer, int n);
+
+}  // namespace torvek

@@ -1,0 +1,19 @@
+find_package(GTest REQUIRED)
+include(GoogleTest)
+
+# torvek_add_test(name SOURCES a.cpp b.cpp [LIBS lib...] [QT])
+# One test program per unit. QT tests run on Qt's offscreen platform so no display is needed.
+function(torvek_add_test name)
+    cmake_parse_arguments(ARG "QT" "" "SOURCES;LIBS" ${ARGN})
+    add_executable(${name} ${ARG_SOURCES})
+    target_link_libraries(${name} PRIVATE ${ARG_LIBS} torvek_fakes GTest::gtest GTest::gtest_main)
+    torvek_compile_options(${name})
+    set(env "ASAN_OPTIONS=detect_leaks=1:abort_on_error=0"
+            "UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1"
+            "LSAN_OPTIONS=suppressions=${PROJECT_SOURCE_DIR}/tests/lsan.supp"
+            "SDL_AUDIODRIVER=dummy")
+    if(ARG_QT)
+        list(APPEND env "QT_QPA_PLATFORM=offscreen")
+    endif()
+    gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES ENVIRONMENT "${env}" TIMEOUT 120)
+endfunction()

@@ -1,0 +1,14 @@
+#pragma once
+
+#include "app/MonitorState.h"
+#include "platform/Platform.h"
+
+namespace torvek {
+
+void stampDateTime(MonitorState& state, Clock& clock);
+void appendStatusReport(MonitorState& state);
+void dispatchNotification(MonitorState& state, Windowing& ui);
+// Handler of "Mail senden".
+void composeStatusNotification(MonitorState& state, Platform& platform);
+
+}  // namespace torvek

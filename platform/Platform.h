@@ -1,0 +1,18 @@
+#pragma once
+// The platform services handed to the operations together with the one MonitorState.
+
+#include "platform/Clock.h"
+#include "platform/ProcessControl.h"
+#include "platform/SoundOutput.h"
+#include "platform/Windowing.h"
+
+namespace torvek {
+
+struct Platform {
+    Windowing& ui;
+    Clock& clock;
+    SoundOutput& sound;
+    ProcessControl& process;
+};
+
+}  // namespace torvek

@@ -1,0 +1,148 @@
+#pragma once
+// Fakes of the platform services: scripted events, a settable clock, a recorded message box,
+// a counted sound and a process end that throws instead of exiting the test.
+
+#include <cstdint>
+#include <deque>
+#include <functional>
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/Platform.h"
+
+namespace torvek::fake {
+
+struct ProcessEnded {
+    int status;
+};
+
+struct Message {
+    std::string caption;
+    std::string text;
+};
+
+struct FakeControl {
+    WindowId window;
+    ControlSpec spec;
+    std::string text;
+    std::optional<Colour> colour;
+    int sliderPosition = 0;
+    bool enabled = true;
+    std::vector<std::string> lines;  // log areas
+};
+
+class FakeWindowing : public Windowing {
+public:
+    // Events handed out by waitForEvent in order; a timeout once they are used up.
+    std::deque<Event> events;
+    // Runs at each wait before an event is taken, so a test can act between passes.
+    std::function<void()> onWait;
+    // Runs while a message box is "open"; the box closes when it returns.
+    std::function<void(const Message&)> onMessage;
+    bool failOpenWindow = false;
+
+    std::vector<WindowSpec> openWindows;        // currently open
+    std::vector<WindowSpec> windowsEverOpened;  // in order
+    std::map<int, FakeControl> controls;
+    std::vector<Message> messages;
+    std::vector<std::string> calls;  // "name control" per call, for order checks
+    std::optional<int> focus;
+    int waits = 0;
+    int keepPaintedCalls = 0;
+    int pictureDraws = 0;
+    bool pictureLoaded = false;
+    bool tooltipsRemoved = false;
+
+    bool isOpen(WindowId id) const;
+    FakeControl& control(int number);
+    void click(int number) { events.push_back({EventKind::Control, number}); }
+    void closeRequest() { events.push_back({EventKind::CloseRequest, 0}); }
+
+    bool openWindow(const WindowSpec& spec) override;
+    bool addControl(WindowId window, const ControlSpec& spec) override;
+    void closeWindow(WindowId window) override;
+    void closeAllWindows() override;
+    Event waitForEvent(int timeoutMs) override;
+    void keepPaintedWhile(const std::function<void()>& work) override;
+    void setText(int control, std::string_view text) override;
+    std::string text(int control) override;
+    void setTextColour(int control, Colour colour) override;
+    int sliderPosition(int control) override;
+    void setSliderPosition(int control, int position) override;
+    void setEnabled(int control, bool enabled) override;
+    void setFocus(int control) override;
+    void clearLines(int control) override;
+    void appendLine(int control, std::string_view line) override;
+    void removeTooltips() override;
+    void showMessage(std::string_view caption, std::string_view text) override;
+    bool loadPicture(std::span<const std::uint8_t> bitmapFile) override;
+    void drawPicture(WindowId window, int x, int y) override;
+    void releasePicture() override;
+
+    int lastWaitTimeoutMs = -1;
+};
+
+class FakeClock : public Clock {
+public:
+    std::uint32_t tick = 1'000'000;
+    LocalDateTime now{2012, 3, 5, 14, 7, 9};
+    std::vector<int> pauses;
+    int dateTimeReads = 0;
+
+    void advance(std::uint32_t ms) { tick += ms; }  // wraps like the real counter
+    std::uint32_t tickMs() override { return tick; }
+    LocalDateTime localDateTime() override {
+        ++dateTimeReads;
+        return now;
+    }
+    void pauseMs(int milliseconds) override {
+        pauses.push_back(milliseconds);
+        tick += static_cast<std::uint32_t>(milliseconds);
+    }
+};
+
+class FakeSound : public SoundOutput {
+public:
+    bool openSucceeds = true;
+    bool isOpen = false;
+    bool loaded = false;
+    int plays = 0;
+    int closes = 0;
+    std::vector<std::uint8_t> samples;
+    std::optional<PcmFormat> format;
+    std::function<void()> onPlay;
+
+    bool open() override { return isOpen = openSucceeds; }
+    bool load(const PcmFormat& f, std::span<const std::uint8_t> s) override {
+        format = f;
+        samples.assign(s.begin(), s.end());
+        return loaded = true;
+    }
+    void play() override {
+        ++plays;
+        if (onPlay) onPlay();
+    }
+    void close() override {
+        ++closes;
+        isOpen = false;
+        loaded = false;
+    }
+};
+
+class FakeProcess : public ProcessControl {
+public:
+    [[noreturn]] void endProcess(int status) override { throw ProcessEnded{status}; }
+};
+
+// All fakes together with the Platform that hands them out.
+struct FakePlatform {
+    FakeWindowing ui;
+    FakeClock clock;
+    FakeSound sound;
+    FakeProcess process;
+    Platform platform{ui, clock, sound, process};
+};
+
+}  // namespace torvek::fake
