@@ -1,2 +1,4 @@
 // The program: the entry owns the one MonitorState and the platform services.
-int main() { return 0; }
+int main() {
+    return 0;
+}

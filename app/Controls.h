@@ -16,9 +16,15 @@ inline constexpr int consoleLog = 62;
 inline constexpr int intervalSlider = 64;
 
 // Channels are numbered from 1.
-constexpr int outputStatusLabel(int output) { return 14 + output; }    // 15..22
-constexpr int analogValueLabel(int input) { return 44 + input; }       // 45..48
-constexpr int digitalStatusLabel(int input) { return 48 + input; }     // 49..52
+constexpr int outputStatusLabel(int output) {
+    return 14 + output;
+}  // 15..22
+constexpr int analogValueLabel(int input) {
+    return 44 + input;
+}  // 45..48
+constexpr int digitalStatusLabel(int input) {
+    return 48 + input;
+}  // 49..52
 
 // Start-up windows; their numbers recur in the main window, which does not exist at that time.
 inline constexpr int passwordField = 1;

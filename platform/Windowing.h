@@ -29,10 +29,10 @@ struct WindowSpec {
 };
 
 enum class ControlKind {
-    Label,              // static text in the default control font
-    Heading,            // centred static text in the heavier system font
-    PasswordField,      // single line, masked
-    TextField,          // single line
+    Label,          // static text in the default control font
+    Heading,        // centred static text in the heavier system font
+    PasswordField,  // single line, masked
+    TextField,      // single line
     PushButton,
     DefaultPushButton,  // only the look of a default button: Enter does not press it
     LogArea,            // read-only multi-line text with both scroll bars

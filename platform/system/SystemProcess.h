@@ -11,8 +11,8 @@ struct ProcessExit {
 };
 
 class SystemProcess : public ProcessControl {
-public:
-    [[noreturn]] void endProcess(int status) override { throw ProcessExit{status}; }
+protected:
+    void end(int status) override { throw ProcessExit{status}; }
 };
 
 }  // namespace torvek

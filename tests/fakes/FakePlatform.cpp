@@ -69,14 +69,18 @@ void FakeWindowing::setText(int number, std::string_view text) {
     control(number).text = std::string(text);
 }
 
-std::string FakeWindowing::text(int number) { return control(number).text; }
+std::string FakeWindowing::text(int number) {
+    return control(number).text;
+}
 
 void FakeWindowing::setTextColour(int number, Colour colour) {
     calls.push_back(describe("setTextColour", number));
     control(number).colour = colour;
 }
 
-int FakeWindowing::sliderPosition(int number) { return control(number).sliderPosition; }
+int FakeWindowing::sliderPosition(int number) {
+    return control(number).sliderPosition;
+}
 
 void FakeWindowing::setSliderPosition(int number, int position) {
     calls.push_back(describe("setSliderPosition", number));

@@ -132,8 +132,8 @@ public:
 };
 
 class FakeProcess : public ProcessControl {
-public:
-    [[noreturn]] void endProcess(int status) override { throw ProcessEnded{status}; }
+protected:
+    void end(int status) override { throw ProcessEnded{status}; }
 };
 
 // All fakes together with the Platform that hands them out.
