@@ -1,6 +1,0 @@
-// Placeholder: being written.
-#include "monitor/ChangeDetection.h"
-namespace torvek {
-void detectDigitalChanges(MonitorState&, Platform&) {}
-void detectAnalogChanges(MonitorState&, Platform&) {}
-}  // namespace torvek
