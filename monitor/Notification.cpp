@@ -1,8 +1,66 @@
-// Placeholder: being written.
 #include "monitor/Notification.h"
+
+#include <string>
+
+#include "media/Media.h"
+#include "monitor/Composition.h"
+
 namespace torvek {
-void stampDateTime(MonitorState&, Clock&) {}
-void appendStatusReport(MonitorState&) {}
-void dispatchNotification(MonitorState&, Windowing&) {}
-void composeStatusNotification(MonitorState&, Platform&) {}
+
+namespace {
+
+std::string twoDigits(int value) {
+    const std::string digits = std::to_string(value);
+    return value >= 0 && value < 10 ? "0" + digits : digits;
+}
+
+}  // namespace
+
+void stampDateTime(MonitorState& state, Clock& clock) {
+    // Two readings, date first: a stamp taken across midnight keeps the earlier day.
+    const LocalDateTime dateReading = clock.localDateTime();
+    state.notification.dateText =
+        joinTexts({twoDigits(dateReading.day), ".", twoDigits(dateReading.month), ".",
+                   std::to_string(dateReading.year)});
+    const LocalDateTime timeReading = clock.localDateTime();
+    state.notification.timeText =
+        joinTexts({twoDigits(timeReading.hour), ":", twoDigits(timeReading.minute), ":",
+                   twoDigits(timeReading.second)});
+}
+
+void beginNotification(MonitorState& state, Clock& clock, std::string_view subjectTail) {
+    stampDateTime(state, clock);
+    PendingNotification& n = state.notification;
+    n.subject = joinTexts({"AVR-NET-IO (", n.dateText, " / ", n.timeText, " - ", subjectTail, ")"});
+}
+
+void setEventBody(MonitorState& state, std::string_view eventTail) {
+    PendingNotification& n = state.notification;
+    n.body = joinTexts({"Am ", n.dateText, " um ", n.timeText, eventTail});
+}
+
+void completeNotification(MonitorState& state) {
+    appendStatusReport(state);
+    state.notification.pending = 1;
+}
+
+void dispatchNotification(MonitorState& state, Windowing& ui) {
+    PendingNotification& n = state.notification;
+    if (n.pending == 1 && state.settings.mailEnabled == 1) {
+        ui.showMessage("TestFenster", joinTexts({n.subject, "\r\r", n.body}));
+    }
+    // Back to idle whether or not anything was shown: nothing is ever queued.
+    n.pending = 0;
+    n.subject.clear();
+    n.body.clear();
+}
+
+void composeStatusNotification(MonitorState& state, Platform& platform) {
+    beginNotification(state, platform.clock, "Status");
+    // The body is empty after every dispatch, so it becomes the status report alone.
+    completeNotification(state);
+    playClickSound(state, platform.sound);
+    dispatchNotification(state, platform.ui);
+}
+
 }  // namespace torvek

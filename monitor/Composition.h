@@ -1,0 +1,32 @@
+#pragma once
+// The steps every notification shares, automatic or manual: stamp and subject, the event text,
+// then the status report and the pending mark. Used only inside monitor/.
+
+#include <initializer_list>
+#include <string>
+#include <string_view>
+
+#include "app/MonitorState.h"
+#include "platform/Clock.h"
+
+namespace torvek {
+
+inline void appendTexts(std::string& target, std::initializer_list<std::string_view> pieces) {
+    for (std::string_view piece : pieces)
+        target.append(piece);
+}
+
+inline std::string joinTexts(std::initializer_list<std::string_view> pieces) {
+    std::string joined;
+    appendTexts(joined, pieces);
+    return joined;
+}
+
+// Stamps date and time, then subject := "AVR-NET-IO (<date> / <time> - <subjectTail>)".
+void beginNotification(MonitorState& state, Clock& clock, std::string_view subjectTail);
+// body := "Am <date> um <time>" followed by eventTail; replaces whatever body held.
+void setEventBody(MonitorState& state, std::string_view eventTail);
+// Appends the status report and marks the notification pending.
+void completeNotification(MonitorState& state);
+
+}  // namespace torvek

@@ -1,0 +1,49 @@
+// Digital inputs: each state change since the last notification gives one notification.
+
+#include <string>
+
+#include "monitor/ChangeDetection.h"
+#include "monitor/Composition.h"
+#include "monitor/Notification.h"
+
+namespace torvek {
+
+namespace {
+
+void composeDigitalEvent(MonitorState& state, Clock& clock, std::size_t index,
+                         const Text& stateText) {
+    const DigitalChannel& input = state.digitals[index];
+    beginNotification(state, clock, joinTexts({"'", input.name, "' ", stateText}));
+    setEventBody(state, joinTexts({" hat das AVR-NET-IO-Board von Digital-Eingang Nr. ",
+                                   std::to_string(index + 1), " = '", input.name, "' den Befehl '",
+                                   stateText, "' empfangen!\r\n\r\n"}));
+}
+
+void reportDigitalChange(MonitorState& state, Platform& platform, std::size_t index) {
+    DigitalChannel& input = state.digitals[index];
+    if (input.status == input.previousStatus) return;
+    bool composed = false;
+    if (input.status == input.closedText) {
+        composeDigitalEvent(state, platform.clock, index, input.closedText);
+        composed = true;
+    }
+    if (input.status == input.openText) {
+        composeDigitalEvent(state, platform.clock, index, input.openText);
+        composed = true;
+    }
+    // A text that is neither state (only before the references exist) names no event: rather
+    // than present a notification without a subject, leave the input until it reads a state.
+    if (!composed) return;
+    completeNotification(state);
+    input.previousStatus = input.status;
+    dispatchNotification(state, platform.ui);
+}
+
+}  // namespace
+
+void detectDigitalChanges(MonitorState& state, Platform& platform) {
+    for (std::size_t i = 0; i < state.digitals.size(); ++i)
+        reportDigitalChange(state, platform, i);
+}
+
+}  // namespace torvek
