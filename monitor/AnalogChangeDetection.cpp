@@ -7,7 +7,6 @@
 #include "board/NumberText.h"
 #include "monitor/ChangeDetection.h"
 #include "monitor/Composition.h"
-#include "monitor/Notification.h"
 
 namespace torvek {
 
@@ -55,9 +54,7 @@ void reportAnalogChange(MonitorState& state, Platform& platform, std::size_t ind
     const Direction* direction = directionOf(current, reference);
     if (direction == nullptr) return;
     composeAnalogEvent(state, platform.clock, index, *direction);
-    completeNotification(state);
-    input.previousRaw = input.raw;
-    dispatchNotification(state, platform.ui);
+    finishChangeNotification(state, platform.ui, input.previousRaw, input.raw);
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 
 #include "app/MonitorState.h"
 #include "platform/Clock.h"
+#include "platform/Windowing.h"
 
 namespace torvek {
 
@@ -28,5 +29,9 @@ void beginNotification(MonitorState& state, Clock& clock, std::string_view subje
 void setEventBody(MonitorState& state, std::string_view eventTail);
 // Appends the status report and marks the notification pending.
 void completeNotification(MonitorState& state);
+// Completes an input's notification, takes its current value as the new reference (before the
+// window opens) and dispatches it.
+void finishChangeNotification(MonitorState& state, Windowing& ui, Text& reference,
+                              const Text& current);
 
 }  // namespace torvek

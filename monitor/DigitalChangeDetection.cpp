@@ -4,7 +4,6 @@
 
 #include "monitor/ChangeDetection.h"
 #include "monitor/Composition.h"
-#include "monitor/Notification.h"
 
 namespace torvek {
 
@@ -34,9 +33,7 @@ void reportDigitalChange(MonitorState& state, Platform& platform, std::size_t in
     // A text that is neither state (only before the references exist) names no event: rather
     // than present a notification without a subject, leave the input until it reads a state.
     if (!composed) return;
-    completeNotification(state);
-    input.previousStatus = input.status;
-    dispatchNotification(state, platform.ui);
+    finishChangeNotification(state, platform.ui, input.previousStatus, input.status);
 }
 
 }  // namespace

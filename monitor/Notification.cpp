@@ -44,6 +44,13 @@ void completeNotification(MonitorState& state) {
     state.notification.pending = 1;
 }
 
+void finishChangeNotification(MonitorState& state, Windowing& ui, Text& reference,
+                              const Text& current) {
+    completeNotification(state);
+    reference = current;
+    dispatchNotification(state, ui);
+}
+
 void dispatchNotification(MonitorState& state, Windowing& ui) {
     PendingNotification& n = state.notification;
     if (n.pending == 1 && state.settings.mailEnabled == 1) {
