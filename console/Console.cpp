@@ -1,6 +1,101 @@
-// Placeholder: being written.
 #include "console/Console.h"
+
+#include <algorithm>
+#include <array>
+#include <span>
+#include <string>
+#include <string_view>
+
+#include "app/Controls.h"
+#include "board/BoardLink.h"
+#include "console/CommandOverview.h"
+#include "media/Media.h"
+
 namespace torvek {
-void sendConsoleCommand(MonitorState&, Platform&) {}
-void showCommandOverview(MonitorState&, Platform&) {}
+
+namespace {
+
+// Bytes sent for an LCD command, and the most bytes taken per reply.
+constexpr std::size_t kExchangeSize = 100;
+constexpr std::string_view kLcdPrefix = "WriteLCD";
+constexpr std::string_view kCommandSuffix = " \\r\\n";  // printable: blank \ r \ n
+constexpr std::string_view kEchoPrefix = ">";
+
+// Only ASCII letters fold: the prefix is ASCII, so no other byte can match it either way.
+char foldCase(char c) {
+    return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
+}
+
+bool isLcdCommand(std::string_view command) {
+    const std::string_view head = command.substr(0, kLcdPrefix.size());
+    return std::ranges::equal(head, kLcdPrefix, {}, foldCase, foldCase);
+}
+
+// Never more than the buffer holds, whatever it was allocated with.
+std::size_t exchangeSize(const ExchangeBuffer& buffer) {
+    return std::min(kExchangeSize, buffer.capacity());
+}
+
+void fillWithBlanks(ExchangeBuffer& buffer) {
+    std::fill_n(buffer.data(), buffer.capacity(), static_cast<std::uint8_t>(' '));
+    buffer.data()[buffer.capacity()] = 0;
+}
+
+// The display command goes out as a fixed block: the text, one zero byte, the blanks behind.
+// A text too long for the block is cut so that its zero byte still fits.
+void sendLcdBlock(const BoardLink& link, ExchangeBuffer& buffer, std::string_view command) {
+    const std::size_t size = exchangeSize(buffer);
+    const std::size_t copied = std::min(command.size(), size - 1);
+    std::copy_n(command.begin(), copied, buffer.data());
+    buffer.data()[copied] = 0;
+    sendBytes(link, buffer.data(), static_cast<int>(size));
+}
+
+void sendToBoard(MonitorState& state) {
+    if (!state.link) return;
+    if (isLcdCommand(state.commandText)) {
+        sendLcdBlock(*state.link, state.buffers.consoleBuffer, state.commandText);
+    } else {
+        sendCommand(*state.link, state.commandText + std::string(kCommandSuffix));
+    }
+}
+
+int receiveReply(MonitorState& state) {
+    if (!state.link) return -1;
+    ExchangeBuffer& buffer = state.buffers.consoleBuffer;
+    return readReply(*state.link, buffer, static_cast<int>(exchangeSize(buffer)));
+}
+
+void replaceLog(Windowing& ui, Colour colour, std::span<const std::string> lines) {
+    ui.clearLines(control::consoleLog);
+    ui.setTextColour(control::consoleLog, colour);
+    for (const std::string& line : lines)
+        ui.appendLine(control::consoleLog, line);
+}
+
+}  // namespace
+
+void sendConsoleCommand(MonitorState& state, Platform& platform) {
+    Windowing& ui = platform.ui;
+    ui.setEnabled(control::sendButton, false);
+    ui.clearLines(control::consoleLog);
+    fillWithBlanks(state.buffers.consoleBuffer);
+    state.commandText = ui.text(control::commandField);
+    sendToBoard(state);
+    const int received = receiveReply(state);
+    playClickSound(state, platform.sound);
+    state.replyText = receivedText(state.buffers.consoleBuffer, received);
+    const std::array<std::string, 2> exchange{std::string(kEchoPrefix) + state.commandText,
+                                              state.replyText};
+    replaceLog(ui, state.settings.colorBlue, exchange);
+    ui.setEnabled(control::sendButton, true);
+    ui.setFocus(control::sendButton);
+}
+
+void showCommandOverview(MonitorState& state, Platform& platform) {
+    playClickSound(state, platform.sound);
+    replaceLog(platform.ui, state.settings.colorRed, commandOverviewLines());
+    platform.ui.setFocus(control::sendButton);
+}
+
 }  // namespace torvek
