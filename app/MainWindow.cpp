@@ -91,7 +91,7 @@ void addIntervalLabels(std::vector<ControlSpec>& out, const MonitorSettings& set
     out.push_back(label(33, 211, 215, 10, 20, "1"));
     out.push_back(label(34, 397, 215, 13, 20, std::to_string(settings.maxPollIntervalMs / 1000)));
     out.push_back(label(control::countdownLabel, 10, 215, 192, 20,
-                        kNextPollPrefix + seconds + " Sekunden", Align::Centre));
+                        countdownText(settings.pollIntervalMs / 1000), Align::Centre));
 }
 
 void addInputRows(std::vector<ControlSpec>& out, const MonitorState& state) {
@@ -155,6 +155,10 @@ void addSlider(std::vector<ControlSpec>& out, const MonitorSettings& settings) {
 }
 
 }  // namespace
+
+std::string countdownText(std::int32_t seconds) {
+    return kNextPollPrefix + std::to_string(seconds) + " Sekunden";
+}
 
 WindowSpec mainWindowSpec() {
     return {WindowId::Main, kTitle, 420, 560, Frame::SystemMenuMinimize};
