@@ -1,10 +1,134 @@
-// Placeholder: being written.
 #include "app/Startup.h"
+
+#include <string>
+
+#include "app/Controls.h"
+#include "app/EventLoop.h"
+#include "app/MainWindow.h"
+#include "app/PollSchedule.h"
+#include "board/BoardLink.h"
+#include "board/PollCycle.h"
+#include "media/Media.h"
+
 namespace torvek {
-void startUp(MonitorState&, Platform& p) {
-    p.process.endProcess(0);
+
+namespace {
+
+constexpr const char* kProgramPassword = "lumo";
+constexpr const char* kProblemCaption = "AVR-NET-IO: Problem";
+constexpr const char* kWrongPasswordText =
+    "Es wurde ein falsches Passwort eingegeben!   \r\r Ein Neustart des Programms ist "
+    "erforderlich!";
+constexpr const char* kNoNetworkText = "Das Netzwerk kann nicht initialisiert werden!";
+constexpr const char* kBoardNotFoundText = "Das AVR-NET-IO-Board kann nicht gefunden werden!";
+constexpr int kLoginWaitMs = 500;
+
+[[noreturn]] void endWithProblem(MonitorState& state, Platform& platform, const char* text) {
+    platform.ui.showMessage(kProblemCaption, text);
+    shutdown(state, platform);
 }
-void runLogin(MonitorState&, Platform&) {}
-void connectToBoard(MonitorState&, Platform&) {}
-void takeReferenceSnapshot(MonitorState&) {}
+
+// No start-up window has a message of its own for failing to open; the program ends quietly.
+void openOrEnd(MonitorState& state, Platform& platform, const WindowSpec& spec) {
+    if (!platform.ui.openWindow(spec)) shutdown(state, platform);
+}
+
+void openLoginWindow(MonitorState& state, Platform& platform) {
+    openOrEnd(state, platform,
+              {WindowId::Login, "AVR-NET-IO: Passwortabfrage", 250, 70, Frame::SystemMenu});
+    ControlSpec field{control::passwordField, ControlKind::PasswordField, 10, 10, 230, 20, ""};
+    field.bordered = true;
+    platform.ui.addControl(WindowId::Login, field);
+    platform.ui.addControl(WindowId::Login, {control::loginButton, ControlKind::DefaultPushButton,
+                                             50, 40, 60, 20, "Anmelden"});
+    platform.ui.addControl(WindowId::Login, {control::cancelButton, ControlKind::PushButton, 140,
+                                             40, 60, 20, "Abbrechen"});
+    platform.ui.setFocus(control::passwordField);
+}
+
+// Waits until "Anmelden" finds a non-empty field or the window is asked to close.
+void waitForPassword(MonitorState& state, Platform& platform) {
+    do {
+        const Event event = platform.ui.waitForEvent(kLoginWaitMs);
+        state.lastEvent = event.kind;
+        if (event.kind != EventKind::Control) continue;
+        if (event.control == control::loginButton) {
+            state.passwordText = platform.ui.text(control::passwordField);
+        } else if (event.control == control::cancelButton) {
+            shutdown(state, platform);
+        }
+    } while (state.passwordText.empty() && state.lastEvent != EventKind::CloseRequest);
+}
+
+std::string connectingText(const MonitorSettings& settings) {
+    return "Verbindungsaufbau zum AVR-NET-IO-Board...\r\rIP/DNS: " + settings.boardHost +
+           "\r\rPort: " + std::to_string(settings.boardPort);
+}
+
+void openConnectingWindow(MonitorState& state, Platform& platform) {
+    openOrEnd(state, platform,
+              {WindowId::Connecting, "AVR-NET-IO: Meldung", 250, 90, Frame::TitleOnly});
+    platform.ui.addControl(WindowId::Connecting, {control::connectingLabel, ControlKind::Label, 10,
+                                                  10, 230, 70, connectingText(state.settings)});
+}
+
+// Both calls block; the connecting window stays painted meanwhile. No probe, no connection try.
+void probeAndConnect(MonitorState& state, Platform& platform) {
+    const MonitorSettings& s = state.settings;
+    platform.ui.keepPaintedWhile([&] {
+        state.probeLink = openBoardLink(s.boardHost, s.boardPort, LinkKind::datagram);
+        if (state.probeLink) state.link = openBoardLink(s.boardHost, s.boardPort, LinkKind::stream);
+    });
+}
+
+}  // namespace
+
+void runLogin(MonitorState& state, Platform& platform) {
+    openLoginWindow(state, platform);
+    waitForPassword(state, platform);
+    if (state.lastEvent == EventKind::CloseRequest) shutdown(state, platform);
+    if (state.passwordText != kProgramPassword) {
+        endWithProblem(state, platform, kWrongPasswordText);  // over the still open login window
+    }
+    platform.ui.closeWindow(WindowId::Login);
+}
+
+void connectToBoard(MonitorState& state, Platform& platform) {
+    openConnectingWindow(state, platform);
+    probeAndConnect(state, platform);
+    platform.ui.closeWindow(WindowId::Connecting);
+    if (!state.probeLink || !state.link) endWithProblem(state, platform, kBoardNotFoundText);
+}
+
+void takeReferenceSnapshot(MonitorState& state) {
+    for (DigitalChannel& d : state.digitals)
+        d.previousStatus = d.status;
+    for (AnalogChannel& a : state.analogs)
+        a.previousRaw = a.raw;
+}
+
+void startMonitoring(MonitorState& state, Platform& platform) {
+    buildMainWindow(state, platform);
+    const std::int32_t firstIntervalMs =
+        platform.ui.sliderPosition(control::intervalSlider) * 1000;  // the slider stands at 1
+    state.nextPollTick = tickAfter(platform.clock.tickMs(), firstIntervalMs);
+    platform.ui.setSliderPosition(control::intervalSlider,
+                                  state.settings.maxPollIntervalMs / 1000 / 6);
+    state.settings.pollIntervalMs = platform.ui.sliderPosition(control::intervalSlider) * 1000;
+    pollBoard(state, platform.ui);
+    takeReferenceSnapshot(state);
+    runMonitorLoop(state, platform);
+}
+
+void startUp(MonitorState& state, Platform& platform) {
+    runLogin(state, platform);
+    allocateExchangeBuffers(state);
+    applyDefaults(state);
+    loadMedia(state, platform);
+    if (!startSocketLayer()) endWithProblem(state, platform, kNoNetworkText);
+    state.socketLayerStarted = true;
+    connectToBoard(state, platform);
+    startMonitoring(state, platform);
+}
+
 }  // namespace torvek

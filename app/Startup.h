@@ -10,5 +10,7 @@ namespace torvek {
 void runLogin(MonitorState& state, Platform& platform);
 void connectToBoard(MonitorState& state, Platform& platform);
 void takeReferenceSnapshot(MonitorState& state);
+// The steps after the connection: main window, first schedule, initial poll, references, loop.
+[[noreturn]] void startMonitoring(MonitorState& state, Platform& platform);
 
 }  // namespace torvek
