@@ -1,0 +1,23 @@
+#pragma once
+// Host resolution with the name lookup as a seam, so that tests can see whether a lookup
+// happened and what an answer of all ones does.
+
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace torvek {
+
+// The first IPv4 address of the resolver's answer, in network byte order.
+using HostLookup = std::function<std::optional<std::uint32_t>(const std::string& name)>;
+
+// A dotted quad is used as it is; anything else, and the all-ones address, goes to lookup.
+// No answer, or an answer of all ones, gives nothing.
+std::optional<std::uint32_t> resolveHostWith(std::string_view host, const HostLookup& lookup);
+
+// The system resolver (getaddrinfo), IPv4 only.
+std::optional<std::uint32_t> lookUpFirstIPv4(const std::string& name);
+
+}  // namespace torvek

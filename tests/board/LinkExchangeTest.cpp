@@ -1,0 +1,164 @@
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+
+#include "board/BoardLink.h"
+#include "board/ExchangeBuffer.h"
+#include "tests/board/LinkTestSupport.h"
+
+namespace torvek::test {
+namespace {
+
+using LinkExchange = LinkToPeer;
+
+ExchangeBuffer zeroFilled(std::size_t capacity) {
+    ExchangeBuffer buffer;
+    buffer.allocate(capacity);
+    return buffer;
+}
+
+std::string bufferBytes(const ExchangeBuffer& buffer) {
+    return std::string(reinterpret_cast<const char*>(buffer.data()), buffer.capacity() + 1);
+}
+
+TEST_F(LinkExchange, CommandGoesOutAsExactlyItsThirteenPrintableBytes) {
+    peer.setHandler([](const std::string&) { return PeerAnswer{"512\r\n"}; });
+    connect();
+    ExchangeBuffer buffer = zeroFilled(100);
+    EXPECT_EQ(sendCommand(*link, "GETADC 1 \\r\\n"), 13);
+    EXPECT_EQ(readReply(*link, buffer, 100), 5);
+    const std::string expected{0x47, 0x45, 0x54, 0x41, 0x44, 0x43, 0x20,
+                               0x31, 0x20, 0x5C, 0x72, 0x5C, 0x6E};
+    ASSERT_EQ(peer.received().size(), 1u);
+    EXPECT_EQ(peer.received()[0], expected);
+}
+
+TEST_F(LinkExchange, SendBytesSendsZeroBytesToo) {
+    peer.setHandler([](const std::string&) { return PeerAnswer{"ok"}; });
+    connect();
+    const std::uint8_t block[5] = {'A', 0, 'B', 0, 0};
+    EXPECT_EQ(sendBytes(*link, block, 5), 5);
+    ASSERT_TRUE(peer.waitForReceived(1));
+    EXPECT_EQ(peer.received()[0], std::string("A\0B\0\0", 5));
+}
+
+TEST_F(LinkExchange, ShorterReplyOverwritesOnlyItsOwnBytes) {
+    peer.setHandler(BoardPeer::table({{"first", "ABCDEF"}, {"second", "xyz"}}));
+    connect();
+    ExchangeBuffer buffer = zeroFilled(100);
+    EXPECT_EQ(exchange("first", buffer, 100), 6);
+    const int n = exchange("second", buffer, 100);
+    ASSERT_EQ(n, 3);
+    std::string expected = "xyzDEF";
+    expected.resize(101, '\0');
+    EXPECT_EQ(bufferBytes(buffer), expected);
+    EXPECT_EQ(receivedText(buffer, n), "xyz");
+}
+
+TEST_F(LinkExchange, LongReplyComesBackInTheNextRead) {
+    const std::string reply = std::string(100, 'a') + std::string(50, 'b');
+    peer.setHandler(BoardPeer::table({{"long", reply}}));
+    connect();
+    ExchangeBuffer buffer = zeroFilled(100);
+    int n = exchange("long", buffer, 100);
+    ASSERT_EQ(n, 100);
+    EXPECT_EQ(receivedText(buffer, n), std::string(100, 'a'));
+    n = readReply(*link, buffer, 100);
+    ASSERT_EQ(n, 50);
+    EXPECT_EQ(receivedText(buffer, n), std::string(50, 'b'));
+}
+
+TEST_F(LinkExchange, FullBufferWithoutZeroGivesAllItsBytes) {
+    const std::string reply(100, 'q');
+    peer.setHandler([&](const std::string&) { return PeerAnswer{reply}; });
+    connect();
+    ExchangeBuffer buffer = zeroFilled(100);
+    const int n = exchange("x", buffer, 100);
+    ASSERT_EQ(n, 100);
+    EXPECT_EQ(receivedText(buffer, n), reply);
+    EXPECT_EQ(buffer.data()[100], 0);
+}
+
+TEST_F(LinkExchange, ReceiveIsBoundedByTheBufferCapacity) {
+    peer.setHandler([](const std::string&) { return PeerAnswer{std::string(20, 'r')}; });
+    connect();
+    ExchangeBuffer buffer = zeroFilled(10);
+    const int n = exchange("x", buffer, 1000);
+    EXPECT_EQ(n, 10);
+    EXPECT_EQ(buffer.data()[10], 0);
+    EXPECT_EQ(receivedText(buffer, 1000), std::string(10, 'r'));
+}
+
+TEST_F(LinkExchange, ClosedPeerReturnsZeroAndLeavesTheBuffer) {
+    peer.setHandler([](const std::string&) { return PeerAnswer{"", false, true}; });
+    connect();
+    ExchangeBuffer buffer = zeroFilled(100);
+    std::memset(buffer.data(), '#', 100);
+    const std::string before = bufferBytes(buffer);
+    EXPECT_EQ(exchange("x", buffer, 100), 0);
+    // Every later read returns at once as well, not after the wait for a reply.
+    EXPECT_EQ(readReply(*link, buffer, 100), 0);
+    EXPECT_EQ(bufferBytes(buffer), before);
+    EXPECT_EQ(receivedText(buffer, 0), "");
+}
+
+TEST_F(LinkExchange, ReplyWithinTheWaitIsTaken) {
+    peer.setHandler([](const std::string&) { return PeerAnswer{"late", false, false, 0, 50}; });
+    connect();
+    ExchangeBuffer buffer = zeroFilled(100);
+    const int n = exchange("x", buffer, 100, 1000);
+    ASSERT_EQ(n, 4);
+    EXPECT_EQ(receivedText(buffer, n), "late");
+}
+
+TEST_F(LinkExchange, NoReplyWithinTheWaitCountsAsFailureAndLeavesTheBuffer) {
+    peer.setHandler([](const std::string&) { return PeerAnswer{"slow", false, false, 0, 800}; });
+    connect();
+    ExchangeBuffer buffer = zeroFilled(100);
+    std::memset(buffer.data(), '#', 100);
+    const std::string before = bufferBytes(buffer);
+    EXPECT_LT(exchange("x", buffer, 100, 200), 0);
+    EXPECT_EQ(bufferBytes(buffer), before);
+    // The late reply stays in the connection and is what the next read takes.
+    const int n = readReply(*link, buffer, 100);
+    ASSERT_EQ(n, 4);
+    EXPECT_EQ(receivedText(buffer, n), "slow");
+}
+
+TEST_F(LinkExchange, SendToAClosedPeerFailsWithoutEndingTheProcess) {
+    peer.setHandler([](const std::string&) { return PeerAnswer{"", false, true}; });
+    connect();
+    ExchangeBuffer buffer = zeroFilled(100);
+    EXPECT_EQ(exchange("x", buffer, 100), 0);
+    // The first sends after the close only draw a reset; then sending fails with EPIPE,
+    // which would raise SIGPIPE and end this test program without MSG_NOSIGNAL.
+    int result = 0;
+    for (int attempt = 0; attempt < 200 && result >= 0; ++attempt) {
+        result = sendCommand(*link, "Version \\r\\n");
+        readReply(*link, buffer, 100, 10);
+    }
+    EXPECT_LT(result, 0);
+}
+
+TEST(ReceivedText, CutsAtTheFirstZeroAndNeverReadsPastTheReply) {
+    ExchangeBuffer buffer = zeroFilled(10);
+    std::memcpy(buffer.data(), "AB\0CDEFGHI", 10);
+    EXPECT_EQ(receivedText(buffer, 5), "AB");
+    EXPECT_EQ(receivedText(buffer, 2), "AB");
+    EXPECT_EQ(receivedText(buffer, 1), "A");
+    EXPECT_EQ(receivedText(buffer, 0), "");
+    EXPECT_EQ(receivedText(buffer, -1), "");
+    EXPECT_EQ(receivedText(ExchangeBuffer{}, 5), "");
+}
+
+TEST(ReadReply, RefusesWithoutAnOpenLinkOrABuffer) {
+    ExchangeBuffer buffer = zeroFilled(10);
+    EXPECT_LT(readReply(BoardLink{}, buffer, 10, 0), 0);
+    ExchangeBuffer none;
+    BoardLink closed{};
+    EXPECT_LT(readReply(closed, none, 10, 0), 0);
+}
+
+}  // namespace
+}  // namespace torvek::test

@@ -1,0 +1,33 @@
+#pragma once
+// A stream link to a scripted peer on 127.0.0.1, closed when the test ends.
+
+#include <gtest/gtest.h>
+
+#include <optional>
+
+#include "board/BoardLink.h"
+#include "tests/support/BoardPeer.h"
+
+namespace torvek::test {
+
+class LinkToPeer : public ::testing::Test {
+protected:
+    void connect() {
+        link = openBoardLink("127.0.0.1", peer.port(), LinkKind::stream);
+        ASSERT_TRUE(link.has_value());
+    }
+    void TearDown() override {
+        if (link) closeBoardLink(*link);
+    }
+    // Sends the command and reads its one reply into buffer.
+    int exchange(std::string_view command, ExchangeBuffer& buffer, int maxBytes,
+                 int waitMs = kReplyWaitMs) {
+        sendCommand(*link, command);
+        return readReply(*link, buffer, maxBytes, waitMs);
+    }
+
+    BoardPeer peer;
+    std::optional<BoardLink> link;
+};
+
+}  // namespace torvek::test
