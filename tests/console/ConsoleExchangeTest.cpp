@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -60,6 +61,10 @@ const std::vector<ExchangeCase> kExchanges = {
     {"LcdOf100CharsCut", kLong99 + "z", true, lcdBlock(kLong99, 0), 100, "OK", "OK"},
     {"LcdOf150CharsCut", kLong150, true, lcdBlock(kLong150.substr(0, 99), 0), 100, "OK", "OK"},
 };
+
+void PrintTo(const ExchangeCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class ConsoleExchangeTest : public ConsoleTest,
                             public ::testing::WithParamInterface<ExchangeCase> {};
@@ -121,6 +126,8 @@ TEST_F(ConsoleTest, LongReplyRestArrivesAtNextReceive) {
     sendConsoleCommand(state, fake.platform);
     EXPECT_EQ(state.replyText, help.substr(100)) << "one receive per command, no reassembly";
     EXPECT_EQ(log().lines, (std::vector<std::string>{">GETSTATUS", help.substr(100)}));
+    // The rest was already waiting, so the board may not have taken the command yet.
+    ASSERT_TRUE(peer.waitForReceived(2));
     EXPECT_EQ(wire(), "HELP \\r\\nGETSTATUS \\r\\n");
 }
 
