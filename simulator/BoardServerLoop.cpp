@@ -1,0 +1,164 @@
+// The server thread of BoardSimulator: one poll loop over the wake-up pipe and either the
+// listening socket (no client) or the client's socket.
+#include <poll.h>
+#include <sys/socket.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <climits>
+
+#include "simulator/BoardSimulator.h"
+#include "simulator/Demo.h"
+#include "simulator/ReplyPlan.h"
+#include "simulator/SimulatorLog.h"
+
+namespace torvek::sim {
+
+namespace {
+
+// A client that sends without reading is not read from until its replies drain.
+constexpr std::size_t kMaxQueuedBytes = 1 << 20;
+constexpr std::size_t kReadChunk = 4096;
+
+}  // namespace
+
+void BoardSimulator::serveOnce() {
+    auto now = Clock::now();
+    queueUnsolicitedAndEarlyEnd(now);
+    flushClient(now);
+    runDemo(now);
+
+    pollfd fds[2] = {{wake_.readFd(), POLLIN, 0}, {listener_.get(), POLLIN, 0}};
+    if (session_) {
+        const bool reading = !session_->ending && session_->outbox.pendingBytes() < kMaxQueuedBytes;
+        fds[1] = {session_->fd.get(),
+                  static_cast<short>((reading ? POLLIN : 0) | (clientBlocked(now) ? POLLOUT : 0)),
+                  0};
+    }
+    if (::poll(fds, 2, pollTimeoutMs(now)) <= 0) return;
+    if (fds[0].revents != 0) wake_.drain();
+    if (!session_ && (fds[1].revents & POLLIN) != 0) {
+        acceptConnection();
+    } else if (session_ && (fds[1].revents & (POLLERR | POLLHUP)) != 0) {
+        closeSession();  // gone in both directions: nothing can be delivered any more
+    } else if (session_ && (fds[1].revents & POLLIN) != 0) {
+        readFromClient();
+    }
+}
+
+void BoardSimulator::acceptConnection() {
+    FileDescriptor client = acceptClient(listener_.get());
+    if (!client.valid()) return;
+    session_.emplace();
+    session_->fd = std::move(client);
+    {
+        const std::lock_guard lock(mutex_);
+        clientConnected_ = true;
+        ++connectionsAccepted_;
+        commandsSinceFault_ = 0;
+        faultChanged_ = true;  // so that "close-after 0" meets this client too
+    }
+    if (config_.verbose) logLine("client connected");
+}
+
+void BoardSimulator::readFromClient() {
+    char buffer[kReadChunk];
+    const ssize_t received = ::recv(session_->fd.get(), buffer, sizeof buffer, 0);
+    if (received < 0 && (errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR)) return;
+    if (received < 0) {
+        closeSession();
+        return;
+    }
+    if (received == 0) {
+        // The client has finished sending; it may still read what is queued for it.
+        session_->ending = true;
+        return;
+    }
+    const auto now = Clock::now();
+    const auto commands = session_->framer.feed({buffer, static_cast<std::size_t>(received)});
+    for (const auto& command : commands) {
+        if (session_->ending) break;
+        handleCommand(command, now);
+    }
+}
+
+void BoardSimulator::closeSession() {
+    if (!session_) return;
+    session_.reset();
+    {
+        const std::lock_guard lock(mutex_);
+        clientConnected_ = false;
+    }
+    if (config_.verbose) logLine("client disconnected");
+}
+
+void BoardSimulator::handleCommand(const std::string& command, Clock::time_point now) {
+    Reply reply;
+    Fault fault;
+    std::uint32_t number = 0;
+    {
+        const std::lock_guard lock(mutex_);
+        ++commandsReceived_;
+        number = ++commandsSinceFault_;
+        reply = model_.handle(command);
+        fault = fault_;
+    }
+    if (config_.verbose) logCommand(command);
+    for (auto& chunk : planReply(fault, reply, number)) {
+        if (chunk.after != AfterSend::keepOpen) session_->ending = true;
+        session_->outbox.add(now + chunk.delay, std::move(chunk.bytes), chunk.after);
+    }
+}
+
+void BoardSimulator::queueUnsolicitedAndEarlyEnd(Clock::time_point now) {
+    if (!session_) return;
+    std::vector<std::string> pushed;
+    AfterSend end = AfterSend::keepOpen;
+    {
+        const std::lock_guard lock(mutex_);
+        pushed.swap(unsolicited_);
+        if (faultChanged_ && commandsSinceFault_ == 0) end = endBeforeAnyCommand(fault_);
+        faultChanged_ = false;
+    }
+    for (auto& bytes : pushed)
+        session_->outbox.add(now, std::move(bytes), AfterSend::keepOpen);
+    if (end != AfterSend::keepOpen && !session_->ending) {
+        session_->outbox.add(now, {}, end);
+        session_->ending = true;
+    }
+}
+
+void BoardSimulator::flushClient(Clock::time_point now) {
+    if (!session_) return;
+    const AfterSend result = session_->outbox.flush(session_->fd.get(), now);
+    if (result == AfterSend::reset) resetConnection(session_->fd);
+    if (result != AfterSend::keepOpen || (session_->ending && session_->outbox.empty())) {
+        closeSession();
+    }
+}
+
+void BoardSimulator::runDemo(Clock::time_point now) {
+    if (!nextDemo_ || now < *nextDemo_) return;
+    {
+        const std::lock_guard lock(mutex_);
+        applyDemoStep(model_.state(), random_);
+    }
+    nextDemo_ = now + nextDemoPause(random_);
+    if (config_.verbose) logLine("demo: inputs changed");
+}
+
+bool BoardSimulator::clientBlocked(Clock::time_point now) const {
+    const auto due = session_ ? session_->outbox.nextDue() : std::nullopt;
+    return due && *due <= now;
+}
+
+int BoardSimulator::pollTimeoutMs(Clock::time_point now) const {
+    std::optional<Clock::time_point> wakeAt = nextDemo_;
+    const auto due = session_ ? session_->outbox.nextDue() : std::nullopt;
+    if (due && *due > now && (!wakeAt || *due < *wakeAt)) wakeAt = due;
+    if (!wakeAt) return -1;
+    const auto wait = std::chrono::ceil<std::chrono::milliseconds>(*wakeAt - now).count();
+    return static_cast<int>(std::clamp<decltype(wait)>(wait, 0, INT_MAX));
+}
+
+}  // namespace torvek::sim

@@ -1,0 +1,76 @@
+#include "simulator/BoardSimulator.h"
+
+#include <utility>
+
+#include "simulator/Demo.h"
+
+namespace torvek::sim {
+
+BoardSimulator::BoardSimulator(SimulatorConfig config)
+    : config_(std::move(config)), random_(config_.demoSeed) {}
+
+BoardSimulator::~BoardSimulator() {
+    stop();
+}
+
+void BoardSimulator::start() {
+    if (thread_.joinable()) return;
+    listener_ = listenTcp(config_.host, config_.port, config_.allowNonLoopback);
+    port_ = localPort(listener_.get());
+    if (config_.demo) nextDemo_ = Clock::now() + nextDemoPause(random_);
+    stopping_ = false;
+    thread_ = std::thread([this] { run(); });
+}
+
+void BoardSimulator::stop() {
+    stopping_ = true;
+    wake_.wake();
+    if (thread_.joinable()) thread_.join();
+    closeSession();
+    listener_.reset();
+}
+
+bool BoardSimulator::setRelay(int output, bool on) {
+    const std::lock_guard lock(mutex_);
+    return model_.setRelay(output, on);
+}
+
+bool BoardSimulator::setInput(int input, bool open) {
+    const std::lock_guard lock(mutex_);
+    return model_.setInput(input, open);
+}
+
+bool BoardSimulator::setAdc(int input, int value) {
+    const std::lock_guard lock(mutex_);
+    return model_.setAdc(input, value);
+}
+
+void BoardSimulator::setFault(Fault fault) {
+    {
+        const std::lock_guard lock(mutex_);
+        fault_ = std::move(fault);
+        commandsSinceFault_ = 0;
+        faultChanged_ = true;
+    }
+    wake_.wake();
+}
+
+void BoardSimulator::sendUnsolicited(std::string bytes) {
+    {
+        const std::lock_guard lock(mutex_);
+        unsolicited_.push_back(std::move(bytes));
+    }
+    wake_.wake();
+}
+
+SimulatorStatus BoardSimulator::status() const {
+    const std::lock_guard lock(mutex_);
+    return {model_.state(), fault_, clientConnected_, commandsReceived_, connectionsAccepted_};
+}
+
+void BoardSimulator::run() {
+    while (!stopping_)
+        serveOnce();
+}
+
+}  // namespace torvek::sim

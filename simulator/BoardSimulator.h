@@ -1,0 +1,110 @@
+#pragma once
+// The simulated board as a TCP server: one client at a time (the next one waits in the
+// listen queue), commands framed as the client sends them, replies shaped by the current
+// fault. It runs on its own thread; every public function may be called from any thread
+// while it runs, which is how the control channel and in-process tests drive it.
+
+#include <atomic>
+#include <cstdint>
+#include <mutex>
+#include <optional>
+#include <random>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "simulator/BoardModel.h"
+#include "simulator/CommandFramer.h"
+#include "simulator/Fault.h"
+#include "simulator/Outbox.h"
+#include "simulator/Socket.h"
+
+namespace torvek::sim {
+
+struct SimulatorConfig {
+    std::string host = "127.0.0.1";
+    std::uint16_t port = 0;  // 0: the system picks one; port() tells which
+    bool allowNonLoopback = false;
+    bool demo = false;
+    std::uint32_t demoSeed = 1;
+    bool verbose = false;  // one line per received command on stderr
+};
+
+struct SimulatorStatus {
+    BoardState board;
+    Fault fault;
+    bool clientConnected = false;
+    std::uint64_t commandsReceived = 0;  // over the whole run
+    std::uint64_t connectionsAccepted = 0;
+};
+
+class BoardSimulator {
+public:
+    explicit BoardSimulator(SimulatorConfig config);
+    ~BoardSimulator();
+    BoardSimulator(const BoardSimulator&) = delete;
+    BoardSimulator& operator=(const BoardSimulator&) = delete;
+
+    // Opens the port and starts serving; throws std::runtime_error when the port cannot be had.
+    void start();
+    // Closes every socket and ends the thread; safe to call twice.
+    void stop();
+    std::uint16_t port() const { return port_; }
+
+    // Channel numbers from 1; false for a number or value out of range.
+    bool setRelay(int output, bool on);
+    bool setInput(int input, bool open);
+    bool setAdc(int input, int value);
+    // The mode holds for this and later connections; counts start again from here.
+    void setFault(Fault fault);
+    // Pushed at the client now, or at the next one to connect.
+    void sendUnsolicited(std::string bytes);
+    SimulatorStatus status() const;
+
+private:
+    struct Session {
+        FileDescriptor fd;
+        CommandFramer framer;
+        Outbox outbox;
+        bool ending = false;  // no more commands are read: the end is planned or the peer left
+    };
+
+    using Clock = Outbox::Clock;
+
+    void run();
+    void serveOnce();
+    void acceptConnection();
+    void readFromClient();
+    void closeSession();
+    void handleCommand(const std::string& command, Clock::time_point now);
+    void queueUnsolicitedAndEarlyEnd(Clock::time_point now);
+    void flushClient(Clock::time_point now);
+    void runDemo(Clock::time_point now);
+    bool clientBlocked(Clock::time_point now) const;
+    int pollTimeoutMs(Clock::time_point now) const;
+
+    const SimulatorConfig config_;
+    FileDescriptor listener_;
+    std::uint16_t port_ = 0;
+    WakePipe wake_;
+    std::thread thread_;
+    std::atomic<bool> stopping_{false};
+
+    // Shared with the control side, under mutex_.
+    mutable std::mutex mutex_;
+    BoardModel model_;
+    Fault fault_;
+    std::uint32_t commandsSinceFault_ = 0;
+    bool faultChanged_ = false;
+    std::vector<std::string> unsolicited_;
+    std::uint64_t commandsReceived_ = 0;
+    std::uint64_t connectionsAccepted_ = 0;
+    bool clientConnected_ = false;
+
+    // The server thread's own.
+    std::optional<Session> session_;
+    std::mt19937 random_;
+    std::optional<Clock::time_point> nextDemo_;
+};
+
+}  // namespace torvek::sim

@@ -1,0 +1,139 @@
+#include "simulator/ControlChannel.h"
+
+#include <array>
+#include <optional>
+#include <variant>
+
+#include "simulator/Escapes.h"
+#include "simulator/Text.h"
+
+namespace torvek::sim {
+
+namespace {
+
+constexpr std::string_view kHelp =
+    "Control lines (one a line; every answer ends with \"ok\" or \"error: ...\"):\n"
+    "  status                   outputs, inputs, readings, settings, display, fault, client\n"
+    "  input N open|closed      set digital input N (1-4)\n"
+    "  adc N VALUE              set analog input N (1-4) to VALUE (0-1023)\n"
+    "  relay N on|off           switch relay output N (1-8)\n"
+    "  fault none               answer like the board\n"
+    "  fault silent             read commands, never answer\n"
+    "  fault delay MS           answer MS milliseconds late\n"
+    "  fault close-after N      answer N more commands, then close the connection\n"
+    "  fault reset-after N      the same, but reset the connection (RST)\n"
+    "  fault split MS           answer in two pieces, MS milliseconds apart\n"
+    "  fault long N             answer exactly N bytes (the reply padded with '#', or cut)\n"
+    "  fault reply BYTES        answer every command with BYTES\n"
+    "  fault unsolicited BYTES  send BYTES to the client once, unasked\n"
+    "  help                     this text\n"
+    "BYTES may hold the escapes \\xHH \\0 \\r \\n \\t \\\\ (\\r and \\n are CR and LF here);\n"
+    "blanks at its ends are dropped, write \\x20 there. A fault mode holds until the next\n"
+    "one, for later connections too; close-after and reset-after count from the moment the\n"
+    "mode is set and again from each new connection.\n";
+
+// An answer's information lines, or the reason for an error.
+struct Answer {
+    bool ok = true;
+    std::string text;
+};
+
+Answer fail(std::string why) {
+    return {false, std::move(why)};
+}
+
+std::optional<bool> parseWord(std::string_view word, std::string_view yes, std::string_view no) {
+    if (equalsIgnoringCase(word, yes)) return true;
+    if (equalsIgnoringCase(word, no)) return false;
+    return std::nullopt;
+}
+
+struct ChannelArgs {
+    int channel = 0;
+    std::string_view value;
+};
+
+std::optional<ChannelArgs> channelArgs(std::string_view args, int count) {
+    const auto [first, rest] = splitWord(args);
+    const auto channel = parseInteger(first, 1, count);
+    if (!channel || rest.empty() || !splitWord(rest).rest.empty()) return std::nullopt;
+    return ChannelArgs{static_cast<int>(*channel), rest};
+}
+
+Answer setInput(BoardSimulator& simulator, std::string_view args) {
+    const auto parsed = channelArgs(args, kInputCount);
+    const auto open = parsed ? parseWord(parsed->value, "open", "closed") : std::nullopt;
+    if (!open) return fail("usage: input N open|closed (N 1-4)");
+    simulator.setInput(parsed->channel, *open);
+    return {};
+}
+
+Answer setAdc(BoardSimulator& simulator, std::string_view args) {
+    const auto parsed = channelArgs(args, kAdcCount);
+    const auto value = parsed ? parseInteger(parsed->value, 0, kAdcMax) : std::nullopt;
+    if (!value) return fail("usage: adc N VALUE (N 1-4, VALUE 0-1023)");
+    simulator.setAdc(parsed->channel, static_cast<int>(*value));
+    return {};
+}
+
+Answer setRelay(BoardSimulator& simulator, std::string_view args) {
+    const auto parsed = channelArgs(args, kRelayCount);
+    const auto on = parsed ? parseWord(parsed->value, "on", "off") : std::nullopt;
+    if (!on) return fail("usage: relay N on|off (N 1-8)");
+    simulator.setRelay(parsed->channel, *on);
+    return {};
+}
+
+Answer applyFault(BoardSimulator& simulator, std::string_view args) {
+    auto command = parseFaultCommand(args);
+    if (auto* error = std::get_if<FaultError>(&command)) return fail(error->message);
+    if (auto* bytes = std::get_if<UnsolicitedBytes>(&command)) {
+        simulator.sendUnsolicited(std::move(bytes->bytes));
+    } else {
+        simulator.setFault(std::get<Fault>(std::move(command)));
+    }
+    return {};
+}
+
+Answer showStatus(BoardSimulator& simulator, std::string_view args) {
+    if (!args.empty()) return fail("status takes no argument");
+    return {true, formatStatus(simulator.status())};
+}
+
+Answer showHelp(BoardSimulator&, std::string_view) {
+    return {true, std::string(kHelp)};
+}
+
+using Handler = Answer (*)(BoardSimulator&, std::string_view);
+
+constexpr std::array<std::pair<std::string_view, Handler>, 6> kControls{{
+    {"input", setInput},
+    {"adc", setAdc},
+    {"relay", setRelay},
+    {"fault", applyFault},
+    {"status", showStatus},
+    {"help", showHelp},
+}};
+
+Answer execute(BoardSimulator& simulator, std::string_view line) {
+    const auto [word, args] = splitWord(line);
+    for (const auto& [name, handler] : kControls) {
+        if (equalsIgnoringCase(word, name)) return handler(simulator, args);
+    }
+    return fail("unknown control \"" + escapeBytes(word) + "\"; try help");
+}
+
+}  // namespace
+
+std::string executeControlLine(BoardSimulator& simulator, std::string_view line) {
+    if (line.ends_with('\r')) line.remove_suffix(1);
+    const Answer answer = execute(simulator, line);
+    if (!answer.ok) return std::string(kControlErrorPrefix) + answer.text + "\n";
+    return answer.text + std::string(kControlOk) + "\n";
+}
+
+std::string_view controlHelpText() {
+    return kHelp;
+}
+
+}  // namespace torvek::sim

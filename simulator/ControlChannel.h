@@ -1,0 +1,33 @@
+#pragma once
+// The control language of the simulator: one line in, one answer out. An answer is zero or
+// more lines of information followed by a last line "ok" or "error: <why>", each line ending
+// in LF. The same lines work over the control port, with --tell and in-process.
+//
+//   help                     this list
+//   status                   outputs, inputs, readings, settings, display, fault, client
+//   input N open|closed      digital input N (1-4)
+//   adc N VALUE              analog input N (1-4) reads VALUE (0-1023)
+//   relay N on|off           relay output N (1-8)
+//   fault MODE               none | silent | delay MS | close-after N | reset-after N |
+//                            split MS | long N | reply BYTES
+//   fault unsolicited BYTES  push BYTES at the client once (or at the next one to connect)
+
+#include <string>
+#include <string_view>
+
+#include "simulator/BoardSimulator.h"
+
+namespace torvek::sim {
+
+inline constexpr std::string_view kControlOk = "ok";
+inline constexpr std::string_view kControlErrorPrefix = "error: ";
+
+std::string executeControlLine(BoardSimulator& simulator, std::string_view line);
+
+// The lines of "status", without the closing "ok".
+std::string formatStatus(const SimulatorStatus& status);
+
+// The text of "help", also part of --help.
+std::string_view controlHelpText();
+
+}  // namespace torvek::sim
