@@ -1,0 +1,145 @@
+// What a scheduled poll's change detection reports, and when it stays silent.
+
+#include <string>
+#include <vector>
+
+#include "tests/monitor/DetectionFixture.h"
+
+namespace torvek {
+namespace {
+
+using test::ChangeDetectionTest;
+using test::stampPrefix;
+using test::Subjects;
+
+TEST_F(ChangeDetectionTest, StaysSilentWhileNothingMovesBeyondItsThreshold) {
+    detect();
+    setReading(1, "513", "2,50");
+    detect();
+    setReading(1, "511", "2,49");
+    detect();
+    EXPECT_TRUE(fakes.ui.messages.empty());
+    EXPECT_EQ(state.analogs[0].previousRaw, "512");
+    EXPECT_EQ(fakes.clock.dateTimeReads, 0);
+    expectIdle();
+}
+
+TEST_F(ChangeDetectionTest, ReportsEachChangeOnceAndNotWhileTheStateHolds) {
+    state.digitals[0].status = "OFFEN";
+    detect();
+    detect();
+    detect();
+    state.digitals[0].status = "GESCHLOSSEN";
+    detect();
+    detect();
+    EXPECT_EQ(subjects(), (Subjects{stampPrefix + "'Digital 1' OFFEN)",
+                                    stampPrefix + "'Digital 1' GESCHLOSSEN)"}));
+    EXPECT_EQ(fakes.clock.dateTimeReads, 4);
+    expectIdle();
+}
+
+TEST_F(ChangeDetectionTest, TwoInputsGiveTwoWindowsInOrderEachShowingThePollsResult) {
+    struct Seen {
+        std::string previous1, previous2;
+        std::int32_t pending;
+    };
+    std::vector<Seen> seen;
+    fakes.ui.onMessage = [&](const fake::Message&) {
+        seen.push_back({state.digitals[0].previousStatus, state.digitals[1].previousStatus,
+                        state.notification.pending});
+    };
+    state.digitals[0].status = "OFFEN";
+    state.digitals[1].status = "GESCHLOSSEN";
+    detect();
+    EXPECT_EQ(subjects(), (Subjects{stampPrefix + "'Digital 1' OFFEN)",
+                                    stampPrefix + "'Digital 2' GESCHLOSSEN)"}));
+    ASSERT_EQ(seen.size(), 2u);
+    // The reference moves before the window opens; input 2 waits until input 1 is done.
+    EXPECT_EQ(seen[0].previous1, "OFFEN");
+    EXPECT_EQ(seen[0].previous2, "OFFEN");
+    EXPECT_EQ(seen[1].previous2, "GESCHLOSSEN");
+    EXPECT_EQ(seen[0].pending, 1);
+    EXPECT_NE(fakes.ui.messages[0].text.find("'Digital 2' = Status: GESCHLOSSEN\r\n"),
+              std::string::npos);
+}
+
+TEST_F(ChangeDetectionTest, DigitalInputsComeBeforeAnalogInputsEachInNumberOrder) {
+    setReading(2, "1023", "4,99");
+    setReading(1, "0", "0,00");
+    state.digitals[1].status = "GESCHLOSSEN";
+    detect();
+    EXPECT_EQ(subjects(), (Subjects{stampPrefix + "'Digital 2' GESCHLOSSEN)",
+                                    stampPrefix + "'Analog 1' runter auf 0,00)",
+                                    stampPrefix + "'Analog 2' hoch auf 4,99)"}));
+}
+
+TEST_F(ChangeDetectionTest, TakesTheStateWordsFromTheInputItself) {
+    DigitalChannel& input = state.digitals[0];
+    input = {"T\xFCr", "AUF", "ZU", "AUF", "ZU"};
+    detect();
+    ASSERT_EQ(fakes.ui.messages.size(), 1u);
+    const std::string& text = fakes.ui.messages[0].text;
+    EXPECT_EQ(subjects()[0], stampPrefix + "'T\xFCr' AUF)");
+    EXPECT_NE(text.find("Nr. 1 = 'T\xFCr' den Befehl 'AUF' empfangen!\r\n\r\n"), std::string::npos);
+}
+
+TEST_F(ChangeDetectionTest, LaterInputsFollowTheSameRulesUnderTheirOwnNumbers) {
+    setReading(3, "512", "2,50");  // threshold 512: a rise must exceed it
+    detect();
+    setReading(3, "513", "2,50");
+    state.digitals[3].status = "OFFEN";
+    detect();
+    EXPECT_EQ(subjects(), (Subjects{stampPrefix + "'Digital 4' OFFEN)",
+                                    stampPrefix + "'Analog 3' hoch auf 2,50)"}));
+    ASSERT_EQ(fakes.ui.messages.size(), 2u);
+    EXPECT_NE(fakes.ui.messages[0].text.find("Digital-Eingang Nr. 4 = 'Digital 4'"),
+              std::string::npos);
+    EXPECT_NE(fakes.ui.messages[1].text.find("Analog-Eingang Nr. 3 = 'Analog 3'"),
+              std::string::npos);
+}
+
+struct StartStateCase {
+    const char* previous;
+    const char* status;
+    bool reported;
+};
+
+class FirstStateTest : public ChangeDetectionTest,
+                       public testing::WithParamInterface<StartStateCase> {};
+
+// An input the start-up poll left at "---" reports the first state read for it. A text that
+// is no state at all (references not yet taken) names no event and is left alone.
+TEST_P(FirstStateTest, ReportsOnlyRealStates) {
+    state.digitals[0].previousStatus = GetParam().previous;
+    state.digitals[0].status = GetParam().status;
+    detect();
+    EXPECT_EQ(fakes.ui.messages.size(), GetParam().reported ? 1u : 0u);
+    EXPECT_EQ(state.digitals[0].previousStatus,
+              GetParam().reported ? GetParam().status : GetParam().previous);
+    expectIdle();
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, FirstStateTest,
+                         testing::Values(StartStateCase{"---", "OFFEN", true},
+                                         StartStateCase{"---", "GESCHLOSSEN", true},
+                                         StartStateCase{"", "---", false},
+                                         StartStateCase{"OFFEN", "offen", false}));
+
+class MailDisabledTest : public ChangeDetectionTest, public testing::WithParamInterface<int> {};
+
+TEST_P(MailDisabledTest, PresentsNothingYetClearsAndMovesTheReferences) {
+    state.settings.mailEnabled = GetParam();
+    state.digitals[0].status = "OFFEN";
+    setReading(1, "1023", "4,99");
+    detect();
+    EXPECT_TRUE(fakes.ui.messages.empty());
+    EXPECT_EQ(state.digitals[0].previousStatus, "OFFEN");
+    EXPECT_EQ(state.analogs[0].previousRaw, "1023");
+    EXPECT_EQ(fakes.clock.dateTimeReads, 4);
+    expectIdle();
+}
+
+INSTANTIATE_TEST_SUITE_P(Flags, MailDisabledTest, testing::Values(0, 2, -1));
+
+}  // namespace
+}  // namespace torvek

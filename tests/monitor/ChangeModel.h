@@ -1,0 +1,127 @@
+#pragma once
+// An independent statement of the change rules, for the randomized test: it keeps its own
+// references and values and writes the expected message texts in its own way.
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cstdint>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "app/MonitorState.h"
+#include "platform/Clock.h"
+
+namespace torvek::test {
+
+struct Reading {
+    std::string text;
+    std::int64_t value;
+};
+
+class ChangeModel {
+public:
+    std::int64_t value(int input) const { return values_[input]; }
+    void setValue(int input, std::int64_t v) { values_[input] = v; }
+
+    void takeReferences(const MonitorState& s) {
+        for (int i = 0; i < 4; ++i) {
+            statusRef_[i] = s.digitals[i].status;
+            rawRef_[i] = s.analogs[i].raw;
+            valueRef_[i] = values_[i];
+        }
+    }
+
+    // The texts presented for this poll, in order; moves the model's references.
+    std::vector<std::string> expectedMessages(const MonitorState& s, const LocalDateTime& now) {
+        const std::string report = reportOf(s);
+        std::vector<std::string> events;
+        for (int i = 0; i < 4; ++i)
+            digitalEvent(s, i, events);
+        for (int i = 0; i < 4; ++i)
+            analogEvent(s, i, events);
+        std::vector<std::string> messages;
+        if (!events.empty()) stamp_ = stampOf(now);
+        if (s.settings.mailEnabled != 1) return messages;
+        for (const std::string& event : events) {
+            const std::size_t split = event.find('|');
+            messages.push_back("AVR-NET-IO (" + stamp_[0] + " / " + stamp_[1] + " - " +
+                               event.substr(0, split) + ")\r\rAm " + stamp_[0] + " um " +
+                               stamp_[1] + event.substr(split + 1) + report);
+        }
+        return messages;
+    }
+
+    void expectState(const MonitorState& s, int step) const {
+        for (int i = 0; i < 4; ++i) {
+            ASSERT_EQ(s.digitals[i].previousStatus, statusRef_[i]) << "step " << step;
+            ASSERT_EQ(s.analogs[i].previousRaw, rawRef_[i]) << "step " << step;
+        }
+        ASSERT_EQ(s.notification.dateText, stamp_[0]) << "step " << step;
+        ASSERT_EQ(s.notification.timeText, stamp_[1]) << "step " << step;
+    }
+
+private:
+    std::array<std::int64_t, 4> values_{};
+    std::array<std::int64_t, 4> valueRef_{};
+    std::array<std::string, 4> rawRef_;
+    std::array<std::string, 4> statusRef_;
+    std::array<std::string, 2> stamp_;
+
+    // An event as "<subject part>|<body part after the time>".
+    void digitalEvent(const MonitorState& s, int i, std::vector<std::string>& events) {
+        const DigitalChannel& d = s.digitals[i];
+        if (d.status == statusRef_[i]) return;
+        statusRef_[i] = d.status;
+        events.push_back("'" + d.name + "' " + d.status + "| hat das AVR-NET-IO-Board von " +
+                         "Digital-Eingang Nr. " + std::to_string(i + 1) + " = '" + d.name +
+                         "' den Befehl '" + d.status + "' empfangen!\r\n\r\n");
+    }
+
+    void analogEvent(const MonitorState& s, int i, std::vector<std::string>& events) {
+        const AnalogChannel& a = s.analogs[i];
+        __extension__ const __int128 change = __int128{values_[i]} - valueRef_[i];
+        const bool rose = change > a.riseThreshold;
+        if (!rose && -change <= a.fallThreshold) return;
+        valueRef_[i] = values_[i];
+        rawRef_[i] = a.raw;
+        const std::string subjectWords = rose ? "' hoch auf " : "' runter auf ";
+        const std::string bodyWords =
+            rose ? "' eine Messwerterh\xF6hung auf '" : "' eine Messwertreduktion auf '";
+        events.push_back("'" + a.name + subjectWords + a.display +
+                         "| hat das AVR-NET-IO-Board von Analog-Eingang Nr. " +
+                         std::to_string(i + 1) + " = '" + a.name + bodyWords + a.display + "' " +
+                         a.unit + " empfangen!\r\n\r\n");
+    }
+
+    static std::array<std::string, 2> stampOf(const LocalDateTime& t) {
+        char date[64];
+        char time[64];
+        std::snprintf(date, sizeof date, "%02d.%02d.%d", t.day, t.month, t.year);
+        std::snprintf(time, sizeof time, "%02d:%02d:%02d", t.hour, t.minute, t.second);
+        return {date, time};
+    }
+
+    static std::string reportOf(const MonitorState& s) {
+        std::vector<std::string> lines;
+        for (const OutputChannel& o : s.outputs) {
+            lines.push_back("Schaltkontakt von '" + o.name + "' = Status: " + o.status);
+        }
+        lines.emplace_back();
+        for (const AnalogChannel& a : s.analogs) {
+            lines.push_back("Messwert von '" + a.name + "' = " + a.display + " " + a.unit);
+        }
+        lines.emplace_back();
+        for (const DigitalChannel& d : s.digitals) {
+            lines.push_back("Schaltzustand von '" + d.name + "' = Status: " + d.status);
+        }
+        std::string text = s.board.versionText + "\r\nIP-Adresse: " + s.board.ipText +
+                           "Gateway: " + s.board.gatewayText + "Subnetz: " + s.board.maskText;
+        for (const std::string& line : lines)
+            text += "\r\n" + line;
+        return text + "\r\n";
+    }
+};
+
+}  // namespace torvek::test
