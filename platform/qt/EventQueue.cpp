@@ -1,0 +1,144 @@
+#include "platform/qt/EventQueue.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QSlider>
+#include <QTimer>
+#include <algorithm>
+#include <utility>
+
+namespace torvek::qt {
+
+namespace {
+
+bool isActivity(QEvent::Type type) {
+    switch (type) {
+        case QEvent::Paint:
+        case QEvent::MouseMove:
+        case QEvent::HoverMove:
+        case QEvent::Enter:
+        case QEvent::Leave:
+        case QEvent::MouseButtonPress:
+        case QEvent::MouseButtonRelease:
+        case QEvent::MouseButtonDblClick:
+        case QEvent::Wheel:
+        case QEvent::KeyPress:
+        case QEvent::KeyRelease:
+        case QEvent::FocusIn:
+        case QEvent::FocusOut:
+        case QEvent::WindowActivate:
+        case QEvent::WindowDeactivate:
+        case QEvent::WindowStateChange:
+        case QEvent::Show:
+        case QEvent::Move:
+            return true;
+        default:
+            return false;
+    }
+}
+
+bool isEnterKey(const QEvent& event) {
+    if (event.type() != QEvent::KeyPress && event.type() != QEvent::KeyRelease) return false;
+    const int key = static_cast<const QKeyEvent&>(event).key();
+    return key == Qt::Key_Return || key == Qt::Key_Enter;
+}
+
+}  // namespace
+
+EventQueue::EventQueue() {
+    QCoreApplication::instance()->installEventFilter(this);
+}
+
+EventQueue::~EventQueue() {
+    QCoreApplication::instance()->removeEventFilter(this);
+}
+
+void EventQueue::watchWindow(QWidget& window, bool reportClose) {
+    windows_.insert(&window, reportClose);
+}
+
+void EventQueue::forgetWindow(QWidget& window) {
+    windows_.remove(&window);
+    for (auto it = fields_.begin(); it != fields_.end();) {
+        it = it.key()->window() == &window ? fields_.erase(it) : std::next(it);
+    }
+}
+
+void EventQueue::watchControl(QWidget& control, int number) {
+    const auto report = [this, number] { push({EventKind::Control, number}); };
+    if (auto* button = qobject_cast<QAbstractButton*>(&control)) {
+        connect(button, &QAbstractButton::clicked, this, report);
+    } else if (auto* slider = qobject_cast<QSlider*>(&control)) {
+        connect(slider, &QSlider::valueChanged, this, report);
+    } else if (auto* field = qobject_cast<QLineEdit*>(&control)) {
+        connect(field, &QLineEdit::textChanged, this, report);
+        fields_.insert(field, number);
+    }
+}
+
+Event EventQueue::wait(int timeoutMs) {
+    if (!hasPending()) {
+        QEventLoop loop;
+        QTimer timer;
+        timer.setSingleShot(true);
+        connect(&timer, &QTimer::timeout, &loop, &QEventLoop::quit);
+        timer.start(std::max(timeoutMs, 0));
+        waiting_ = &loop;
+        loop.exec();
+        waiting_ = nullptr;
+    }
+    return take();
+}
+
+Event EventQueue::take() {
+    if (queue_.empty()) {
+        const bool other = std::exchange(otherActivity_, false);
+        return {other ? EventKind::Other : EventKind::Timeout, 0};
+    }
+    const Event event = queue_.front();
+    queue_.pop_front();
+    otherActivity_ = false;  // the pass this event starts covers what happened before it
+    return event;
+}
+
+void EventQueue::push(Event event) {
+    queue_.push_back(event);
+    if (waiting_) waiting_->quit();
+}
+
+void EventQueue::noteActivity() {
+    otherActivity_ = true;
+    if (waiting_) waiting_->quit();
+}
+
+bool EventQueue::isOurWidget(const QObject* object) const {
+    if (!object->isWidgetType()) return false;
+    return windows_.contains(static_cast<const QWidget*>(object)->window());
+}
+
+bool EventQueue::eventFilter(QObject* watched, QEvent* event) {
+    const QEvent::Type type = event->type();
+    if (type != QEvent::Close && !isActivity(type)) return false;
+    if (!isOurWidget(watched)) return false;
+    return handleWindowEvent(*static_cast<QWidget*>(watched), *event);
+}
+
+bool EventQueue::handleWindowEvent(QWidget& widget, QEvent& event) {
+    if (event.type() == QEvent::Close) {
+        if (!widget.isWindow()) return false;
+        event.ignore();  // only the core closes windows
+        if (windows_.value(&widget)) push({EventKind::CloseRequest, 0});
+        return true;
+    }
+    const bool focusChange = event.type() == QEvent::FocusIn || event.type() == QEvent::FocusOut;
+    if (focusChange && fields_.contains(&widget)) {
+        push({EventKind::Control, fields_.value(&widget)});
+        return false;
+    }
+    noteActivity();
+    return isEnterKey(event);  // Enter has no function in these windows
+}
+
+}  // namespace torvek::qt

@@ -1,0 +1,121 @@
+#include "platform/qt/QtWindowing.h"
+
+#include <QApplication>
+#include <QLabel>
+#include <QMessageBox>
+#include <QWidget>
+#include <exception>
+#include <thread>
+#include <utility>
+
+#include "platform/qt/Bitmap.h"
+#include "platform/qt/ControlFactory.h"
+#include "platform/qt/MessageBox.h"
+#include "platform/qt/TopLevelWindow.h"
+
+namespace torvek::qt {
+
+QtWindowing::QtWindowing(std::span<const std::uint8_t> iconBitmap, MessagePresenter presenter)
+    : icon_(decodeIcon(iconBitmap)), presenter_(std::move(presenter)) {
+    if (!presenter_) presenter_ = [](QMessageBox& box) { box.exec(); };
+    QApplication::setQuitOnLastWindowClosed(false);  // only the core ends the program
+    QApplication::setWindowIcon(icon_);              // message boxes carry it too
+}
+
+QtWindowing::~QtWindowing() {
+    closeAllWindows();
+}
+
+bool QtWindowing::openWindow(const WindowSpec& spec) {
+    if (windows_.contains(spec.id)) return false;
+    std::unique_ptr<QWidget> window = createWindow(spec, icon_);
+    // The connecting window refuses to close without telling anyone.
+    events_.watchWindow(*window, spec.id != WindowId::Connecting);
+    window->show();
+    window->raise();
+    window->activateWindow();
+    windows_.emplace(spec.id, std::move(window));
+    return true;
+}
+
+bool QtWindowing::addControl(WindowId window, const ControlSpec& spec) {
+    const auto owner = windows_.find(window);
+    if (owner == windows_.end() || controls_.contains(spec.number)) return false;
+    QWidget* widget = createControl(*owner->second, spec);
+    if (!widget) return false;
+    events_.watchControl(*widget, spec.number);
+    controls_.emplace(spec.number, Control{window, spec.kind, widget, spec.text, std::nullopt,
+                                           !spec.text.empty()});
+    return true;
+}
+
+void QtWindowing::closeWindow(WindowId window) {
+    const auto it = windows_.find(window);
+    if (it == windows_.end()) return;
+    std::erase_if(controls_, [window](const auto& entry) { return entry.second.window == window; });
+    pictureLabels_.erase(window);
+    events_.forgetWindow(*it->second);
+    windows_.erase(it);  // deletes the window with its controls
+}
+
+void QtWindowing::closeAllWindows() {
+    while (!windows_.empty())
+        closeWindow(windows_.begin()->first);
+}
+
+Event QtWindowing::waitForEvent(int timeoutMs) {
+    return events_.wait(timeoutMs);
+}
+
+void QtWindowing::keepPaintedWhile(const std::function<void()>& work) {
+    QEventLoop painting;
+    std::exception_ptr failure;
+    std::thread worker([&] {
+        try {
+            work();
+        } catch (...) {
+            failure = std::current_exception();
+        }
+        QMetaObject::invokeMethod(&painting, &QEventLoop::quit, Qt::QueuedConnection);
+    });
+    // Operator input stays queued for the next wait; only painting and the like go on.
+    painting.exec(QEventLoop::ExcludeUserInputEvents);
+    worker.join();
+    if (failure) std::rethrow_exception(failure);
+}
+
+void QtWindowing::showMessage(std::string_view caption, std::string_view text) {
+    QMessageBox box;
+    prepareMessageBox(box, caption, text);
+    presenter_(box);
+}
+
+bool QtWindowing::loadPicture(std::span<const std::uint8_t> bitmapFile) {
+    picture_ = QPixmap::fromImage(decodeBitmap(bitmapFile));
+    return !picture_.isNull();
+}
+
+// The picture lives in a label of its own, so the window keeps it painted; drawing it again at
+// the same place costs nothing and repaints nothing.
+void QtWindowing::drawPicture(WindowId window, int x, int y) {
+    const auto owner = windows_.find(window);
+    if (owner == windows_.end() || picture_.isNull()) return;
+    QPointer<QLabel>& label = pictureLabels_[window];
+    if (!label) {
+        label = new QLabel(owner->second.get());
+        label->setObjectName(QStringLiteral("boardPicture"));
+        label->setPixmap(picture_);
+        label->show();
+    }
+    const QRect place(QPoint(x, y), picture_.deviceIndependentSize().toSize());
+    if (label->geometry() != place) label->setGeometry(place);
+}
+
+void QtWindowing::releasePicture() {
+    for (auto& [window, label] : pictureLabels_)
+        delete label.data();
+    pictureLabels_.clear();
+    picture_ = QPixmap();
+}
+
+}  // namespace torvek::qt

@@ -1,0 +1,85 @@
+#pragma once
+// The windowing interface on Qt 6 Widgets.
+
+#include <QIcon>
+#include <QPixmap>
+#include <QPointer>
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+#include <span>
+#include <string>
+
+#include "platform/Windowing.h"
+#include "platform/qt/EventQueue.h"
+
+class QLabel;
+class QMessageBox;
+class QWidget;
+
+namespace torvek::qt {
+
+class QtWindowing : public Windowing {
+public:
+    // Shows a prepared message box and returns once it is closed; tests close it themselves.
+    using MessagePresenter = std::function<void(QMessageBox&)>;
+
+    // Needs a QApplication. The icon is a Windows bitmap file; any other bytes give no icon.
+    explicit QtWindowing(std::span<const std::uint8_t> iconBitmap = {},
+                         MessagePresenter presenter = {});
+    ~QtWindowing() override;
+    QtWindowing(const QtWindowing&) = delete;
+    QtWindowing& operator=(const QtWindowing&) = delete;
+
+    bool openWindow(const WindowSpec& spec) override;
+    bool addControl(WindowId window, const ControlSpec& spec) override;
+    void closeWindow(WindowId window) override;
+    void closeAllWindows() override;
+
+    Event waitForEvent(int timeoutMs) override;
+    void keepPaintedWhile(const std::function<void()>& work) override;
+
+    void setText(int control, std::string_view text) override;
+    std::string text(int control) override;
+    void setTextColour(int control, Colour colour) override;
+    int sliderPosition(int control) override;
+    void setSliderPosition(int control, int position) override;
+    void setEnabled(int control, bool enabled) override;
+    void setFocus(int control) override;
+    void clearLines(int control) override;
+    void appendLine(int control, std::string_view line) override;
+    void removeTooltips() override;
+
+    void showMessage(std::string_view caption, std::string_view text) override;
+
+    bool loadPicture(std::span<const std::uint8_t> bitmapFile) override;
+    void drawPicture(WindowId window, int x, int y) override;
+    void releasePicture() override;
+
+private:
+    struct Control {
+        WindowId window;
+        ControlKind kind;
+        QPointer<QWidget> widget;
+        std::string text;  // as last set, so an unchanged text causes no repaint
+        std::optional<Colour> colour;
+        bool logHasLines = false;  // an empty document may still hold one empty line
+    };
+
+    Control* find(int number);
+    template <typename Widget>
+    Widget* widgetOf(int number);
+    void setWidgetText(Control& control, std::string_view text);
+
+    QIcon icon_;
+    MessagePresenter presenter_;
+    EventQueue events_;
+    std::map<WindowId, std::unique_ptr<QWidget>> windows_;
+    std::map<int, Control> controls_;
+    std::map<WindowId, QPointer<QLabel>> pictureLabels_;
+    QPixmap picture_;
+};
+
+}  // namespace torvek::qt

@@ -1,0 +1,149 @@
+// The event wait: control events with their numbers, other activity, time-outs, and no wake-up
+// that the program causes itself by setting what is already shown.
+
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSlider>
+#include <QTest>
+#include <atomic>
+#include <stdexcept>
+#include <thread>
+
+#include "tests/platform/QtWindowingFixture.h"
+
+namespace torvek::qt::test {
+namespace {
+
+class QtEventsTest : public QtWindowingTest {
+protected:
+    void SetUp() override {
+        openWindow(WindowId::Main, Frame::SystemMenuMinimize, 420, 560);
+        add(WindowId::Main,
+            {35, ControlKind::Label, 10, 215, 192, 20, "Nächste", "", Align::Centre});
+        add(WindowId::Main, {57, ControlKind::PushButton, 170, 530, 70, 20, "QUIT"});
+        add(WindowId::Main, {58, ControlKind::DefaultPushButton, 220, 270, 90, 20, "Senden"});
+        add(WindowId::Main, {61, ControlKind::TextField, 10, 270, 200, 20, ""});
+        add(WindowId::Main,
+            {64, ControlKind::Slider, 220, 213, 175, 20, "", "", Align::Left, false, 1, 60});
+        window = findWidget(QStringLiteral("mainWindow"));
+        window->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(window));
+        drainEvents(ui);
+    }
+
+    // Every event until the window is quiet again, control and close events only.
+    std::vector<Event> significantEvents() {
+        std::vector<Event> events = drainEvents(ui);
+        std::erase_if(events, [](const Event& e) { return e.kind == EventKind::Other; });
+        return events;
+    }
+
+    QWidget* window = nullptr;
+};
+
+TEST_F(QtEventsTest, NothingHappeningTimesOut) {
+    EXPECT_EQ(ui.waitForEvent(30).kind, EventKind::Timeout);
+    EXPECT_EQ(ui.waitForEvent(0).kind, EventKind::Timeout);
+}
+
+TEST_F(QtEventsTest, AClickedButtonIsAControlEventWithItsNumber) {
+    QTest::mouseClick(control(57), Qt::LeftButton);
+    EXPECT_EQ(ui.waitForEvent(1000), (Event{EventKind::Control, 57}));
+}
+
+TEST_F(QtEventsTest, ControlEventsQueueInOrder) {
+    QTest::mouseClick(control(58), Qt::LeftButton);
+    QTest::mouseClick(control(57), Qt::LeftButton);
+    EXPECT_EQ(ui.waitForEvent(1000), (Event{EventKind::Control, 58}));
+    EXPECT_EQ(ui.waitForEvent(1000), (Event{EventKind::Control, 57}));
+}
+
+TEST_F(QtEventsTest, MovingTheSliderIsAnEventOfTheSlider) {
+    ui.setFocus(64);
+    QTest::keyClick(control(64), Qt::Key_Right);
+    EXPECT_EQ(ui.sliderPosition(64), 2);
+    EXPECT_EQ(significantEvents(), (std::vector<Event>{{EventKind::Control, 64}}));
+    QTest::keyClick(control(64), Qt::Key_Left);
+    EXPECT_EQ(ui.sliderPosition(64), 1);
+}
+
+TEST_F(QtEventsTest, TypingAndFocusChangesAreEventsOfTheField) {
+    ui.setFocus(61);
+    QTest::keyClicks(control(61), QStringLiteral("ab"));
+    ui.setFocus(57);
+    const std::vector<Event> expected(4, Event{EventKind::Control, 61});  // in, a, b, out
+    EXPECT_EQ(significantEvents(), expected);
+    EXPECT_EQ(ui.text(61), "ab");
+}
+
+TEST_F(QtEventsTest, WhatTheProgramSetsIsNoEvent) {
+    ui.setSliderPosition(64, 10);
+    ui.setText(61, "GETSTATUS");
+    EXPECT_TRUE(significantEvents().empty());
+}
+
+TEST_F(QtEventsTest, EnterPressesNothing) {
+    ui.setFocus(58);
+    QTest::keyClick(control(58), Qt::Key_Return);
+    QTest::keyClick(control(58), Qt::Key_Enter);
+    ui.setFocus(61);
+    QTest::keyClick(control(61), Qt::Key_Return);
+    std::vector<Event> events = significantEvents();
+    std::erase(events, Event{EventKind::Control, 61});  // its focus changes
+    EXPECT_TRUE(events.empty());
+}
+
+TEST_F(QtEventsTest, OtherActivityWakesTheWait) {
+    QTest::mouseMove(window, QPoint(300, 450));
+    EXPECT_EQ(ui.waitForEvent(1000).kind, EventKind::Other);
+}
+
+TEST_F(QtEventsTest, SettingWhatIsShownDoesNotWakeTheNextWait) {
+    ASSERT_TRUE(ui.loadPicture(bitmapFile(120, 160, Qt::white)));
+    ui.drawPicture(WindowId::Main, 20, 390);
+    ui.setText(35, "Nächste Datenabfrage in 9 Sekunden");
+    ui.setTextColour(35, 0x00FF0000);
+    ui.setSliderPosition(64, 10);
+    drainEvents(ui);
+    int others = 0;
+    for (int pass = 0; pass < 5; ++pass) {
+        ui.setText(35, "Nächste Datenabfrage in 9 Sekunden");
+        ui.setTextColour(35, 0x00FF0000);
+        ui.setSliderPosition(64, 10);
+        ui.drawPicture(WindowId::Main, 20, 390);
+        const Event event = ui.waitForEvent(20);
+        others += event.kind == EventKind::Other ? 1 : 0;
+        EXPECT_EQ(event.kind, EventKind::Timeout);
+    }
+    EXPECT_EQ(others, 0);
+    // A text that does change repaints, and that wakes the wait.
+    ui.setText(35, "Nächste Datenabfrage in 8 Sekunden");
+    EXPECT_EQ(ui.waitForEvent(1000).kind, EventKind::Other);
+}
+
+TEST_F(QtEventsTest, EventsDuringBusyWorkArriveAtTheNextWait) {
+    QTest::mouseClick(control(57), Qt::LeftButton);  // while the core does something else
+    ui.setText(35, "busy");
+    EXPECT_EQ(ui.waitForEvent(0), (Event{EventKind::Control, 57}));
+}
+
+TEST_F(QtEventsTest, KeepPaintedWhileRunsTheWorkElsewhereAndReturnsAfterIt) {
+    const std::thread::id gui = std::this_thread::get_id();
+    std::atomic<bool> done = false;
+    std::thread::id worker;
+    ui.keepPaintedWhile([&] {
+        worker = std::this_thread::get_id();
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        done = true;
+    });
+    EXPECT_TRUE(done);
+    EXPECT_NE(worker, gui);
+}
+
+TEST_F(QtEventsTest, KeepPaintedWhilePassesOnAFailureOfTheWork) {
+    EXPECT_THROW(ui.keepPaintedWhile([] { throw std::runtime_error("socket"); }),
+                 std::runtime_error);
+}
+
+}  // namespace
+}  // namespace torvek::qt::test
