@@ -33,6 +33,7 @@ bool FakeWindowing::openWindow(const WindowSpec& spec) {
 bool FakeWindowing::addControl(WindowId window, const ControlSpec& spec) {
     calls.push_back(describe("addControl", spec.number));
     FakeControl c{window, spec, spec.text, std::nullopt, spec.sliderMin, true, {}};
+    controlsEverAdded.push_back(c);
     controls.insert_or_assign(spec.number, std::move(c));
     return true;
 }

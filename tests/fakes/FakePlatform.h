@@ -46,6 +46,7 @@ public:
     std::vector<WindowSpec> openWindows;        // currently open
     std::vector<WindowSpec> windowsEverOpened;  // in order
     std::map<int, FakeControl> controls;
+    std::vector<FakeControl> controlsEverAdded;  // in order, as created, kept after closing
     std::vector<Message> messages;
     std::vector<std::string> calls;  // "name control" per call, for order checks
     std::optional<int> focus;
@@ -113,6 +114,7 @@ public:
     std::vector<std::uint8_t> samples;
     std::optional<PcmFormat> format;
     std::function<void()> onPlay;
+    std::function<void()> onClose;
 
     bool open() override { return isOpen = openSucceeds; }
     bool load(const PcmFormat& f, std::span<const std::uint8_t> s) override {
@@ -126,6 +128,7 @@ public:
     }
     void close() override {
         ++closes;
+        if (onClose) onClose();
         isOpen = false;
         loaded = false;
     }

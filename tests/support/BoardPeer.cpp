@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdint>
 #include <stdexcept>
 
 namespace torvek::test {
@@ -34,17 +35,21 @@ void sendAll(int fd, const char* data, std::size_t size) {
 
 }  // namespace
 
-BoardPeer::BoardPeer(Handler handler) : handler_(std::move(handler)) {
+BoardPeer::BoardPeer(Handler handler) : BoardPeer(std::move(handler), "127.0.0.1", 0) {}
+
+BoardPeer::BoardPeer(Handler handler, const std::string& bindAddress, int bindPort)
+    : handler_(std::move(handler)) {
     listener_ = ::socket(AF_INET, SOCK_STREAM, 0);
     int yes = 1;
     ::setsockopt(listener_, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof yes);
     sockaddr_in addr{};
     addr.sin_family = AF_INET;
-    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    addr.sin_port = 0;
-    if (::bind(listener_, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0 ||
+    addr.sin_port = htons(static_cast<std::uint16_t>(bindPort));
+    if (::inet_pton(AF_INET, bindAddress.c_str(), &addr.sin_addr) != 1 ||
+        ::bind(listener_, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0 ||
         ::listen(listener_, 4) != 0 || ::pipe(wakePipe_) != 0) {
-        throw std::runtime_error("BoardPeer: cannot listen on 127.0.0.1");
+        ::close(listener_);
+        throw std::runtime_error("BoardPeer: cannot listen on " + bindAddress);
     }
     socklen_t len = sizeof addr;
     ::getsockname(listener_, reinterpret_cast<sockaddr*>(&addr), &len);

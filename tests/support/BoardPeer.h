@@ -24,6 +24,8 @@ public:
     using Handler = std::function<PeerAnswer(const std::string& command)>;
 
     explicit BoardPeer(Handler handler = {});
+    // Listens on the given IPv4 address and port instead (port 0: one the system picks).
+    BoardPeer(Handler handler, const std::string& bindAddress, int bindPort);
     ~BoardPeer();
     BoardPeer(const BoardPeer&) = delete;
     BoardPeer& operator=(const BoardPeer&) = delete;

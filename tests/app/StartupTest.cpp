@@ -1,0 +1,114 @@
+// The whole start-up, from the login to the loop, and the ends between its steps.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "app/Controls.h"
+#include "app/Startup.h"
+#include "board/BoardLink.h"
+#include "tests/app/AppTestSupport.h"
+#include "tests/support/PrivateNetwork.h"
+
+namespace torvek {
+namespace {
+
+void typeAndLogIn(fake::FakeWindowing& ui, const std::string& password) {
+    ui.control(control::passwordField).text = password;
+    ui.click(control::loginButton);
+}
+
+std::vector<std::string> titlesOpened(const fake::FakeWindowing& ui) {
+    std::vector<std::string> titles;
+    for (const WindowSpec& w : ui.windowsEverOpened)
+        titles.push_back(w.title);
+    return titles;
+}
+
+// Start-up with the built-in address: only inside a private network, where it is our own.
+TEST(StartUp, FromLoginToTheLoopAndOutThroughQuit) {
+    MonitorState defaults;
+    applyDefaults(defaults);
+    if (!test::enterPrivateBoardNetwork()) GTEST_SKIP() << "no private network namespace";
+    std::optional<test::BoardPeer> peer;
+    try {
+        peer.emplace(test::boardAnswering(), defaults.settings.boardHost,
+                     defaults.settings.boardPort);
+    } catch (const std::runtime_error& e) {
+        GTEST_SKIP() << e.what();
+    }
+
+    fake::FakePlatform fp;
+    MonitorState state;
+    fp.ui.onWait = [&] {
+        if (fp.ui.waits == 1) return typeAndLogIn(fp.ui, "lumo");
+        fp.clock.advance(500);
+        if (fp.ui.waits == 2) {  // the first wait of the loop: start-up is done
+            EXPECT_EQ(peer->received().size(), 9u);
+            EXPECT_EQ(fp.ui.sliderPosition(control::intervalSlider), 10);
+            EXPECT_EQ(state.settings.pollIntervalMs, 10'000);
+            EXPECT_EQ(state.digitals[0].previousStatus, state.digitals[0].status);
+            EXPECT_EQ(state.analogs[0].previousRaw, state.analogs[0].raw);
+        }
+        if (fp.ui.waits == 4) fp.ui.click(control::quitButton);
+    };
+    EXPECT_EQ(test::exitStatusOf([&] { startUp(state, fp.platform); }), 0);
+
+    EXPECT_TRUE(fp.ui.messages.empty());
+    EXPECT_EQ(titlesOpened(fp.ui),
+              (std::vector<std::string>{"AVR-NET-IO: Passwortabfrage", "AVR-NET-IO: Meldung",
+                                        "AVR-NET-IO-Torvek V1.1"}));
+    EXPECT_EQ(fp.ui.controlsEverAdded.at(3).spec.text,
+              "Verbindungsaufbau zum AVR-NET-IO-Board...\r\rIP/DNS: 192.168.1.90\r\rPort: 50290");
+    // Login closed, then the media, then the connecting window, closed before the main window.
+    const std::vector<std::string> order = test::callsFrom(fp.ui, "closeWindow 0");
+    const auto at = [&](const std::string& call) {
+        return std::find(order.begin(), order.end(), call) - order.begin();
+    };
+    EXPECT_LT(at("loadPicture"), at("openWindow AVR-NET-IO: Meldung"));
+    EXPECT_LT(at("openWindow AVR-NET-IO: Meldung"), at("closeWindow 1"));
+    EXPECT_LT(at("closeWindow 1"), at("openWindow AVR-NET-IO-Torvek V1.1"));
+    EXPECT_EQ(peer->received().size(), 18u);  // the initial poll and the loop's first
+    EXPECT_EQ(fp.sound.plays, 2);             // the loop's poll and the end
+    EXPECT_FALSE(state.socketLayerStarted);
+}
+
+TEST(StartUp, ConnectingWindowThatCannotOpenEndsQuietlyAfterPreparing) {
+    fake::FakePlatform fp;
+    MonitorState state;
+    fp.ui.onWait = [&] {
+        typeAndLogIn(fp.ui, "lumo");
+        fp.ui.failOpenWindow = true;  // from the next window on
+    };
+    EXPECT_EQ(test::exitStatusOf([&] { startUp(state, fp.platform); }), 0);
+    EXPECT_EQ(titlesOpened(fp.ui), std::vector<std::string>{"AVR-NET-IO: Passwortabfrage"});
+    EXPECT_TRUE(fp.ui.messages.empty());
+    EXPECT_EQ(state.settings.pollIntervalMs, 60'000);  // the defaults were applied
+    EXPECT_TRUE(state.buffers.consoleBuffer.allocated());
+    EXPECT_EQ(fp.sound.closes, 1);           // the media were prepared, and released
+    EXPECT_FALSE(state.socketLayerStarted);  // started, and stopped again
+    EXPECT_FALSE(state.link.has_value());
+}
+
+TEST(StartUp, MainWindowThatCannotOpenEndsBeforeAnyPoll) {
+    fake::FakePlatform fp;
+    MonitorState state;
+    test::BoardPeer peer(test::boardAnswering());
+    allocateExchangeBuffers(state);
+    applyDefaults(state);
+    ASSERT_TRUE(startSocketLayer());
+    state.socketLayerStarted = true;
+    state.link = openBoardLink("127.0.0.1", peer.port(), LinkKind::stream);
+    fp.ui.failOpenWindow = true;
+    EXPECT_EQ(test::exitStatusOf([&] { startMonitoring(state, fp.platform); }), 0);
+    EXPECT_TRUE(fp.ui.messages.empty());
+    EXPECT_TRUE(peer.received().empty());
+    EXPECT_FALSE(state.socketLayerStarted);
+}
+
+}  // namespace
+}  // namespace torvek
