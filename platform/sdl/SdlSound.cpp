@@ -1,0 +1,132 @@
+#include "platform/sdl/SdlSound.h"
+
+#include "platform/sdl/QuietAlsa.h"
+
+namespace torvek {
+namespace {
+
+using namespace std::chrono_literals;
+
+// About 12 ms of buffer at 22,050 Hz: a click starts promptly and a restart cuts in quickly.
+constexpr Uint16 kBufferFrames = 256;
+// How long the device stays open after a click should have ended, so that its last buffer is
+// heard and a click that follows soon needs no new open.
+constexpr auto kLinger = 250ms;
+
+SDL_AudioSpec specFor(const PcmFormat& format) {
+    SDL_AudioSpec spec{};
+    spec.freq = format.samplesPerSecond;
+    spec.format = format.bitsPerSample == 16 ? AUDIO_S16LSB : AUDIO_U8;
+    spec.channels = static_cast<Uint8>(format.channels);
+    spec.samples = kBufferFrames;
+    return spec;  // no callback: the samples are queued
+}
+
+bool playable(const PcmFormat& format, std::size_t bytes) {
+    if (format.bitsPerSample != 8 && format.bitsPerSample != 16) return false;
+    if (format.channels < 1 || format.channels > 8 || format.samplesPerSecond <= 0) return false;
+    const auto frame = static_cast<std::size_t>(format.channels * format.bitsPerSample / 8);
+    return bytes > 0 && bytes % frame == 0 && bytes <= SDL_MAX_UINT32;
+}
+
+}  // namespace
+
+SdlSound::~SdlSound() {
+    close();
+}
+
+bool SdlSound::open() {
+    if (started_) return true;
+    silenceAlsaDiagnostics();
+    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return false;
+    // One trial open, so that a missing device shows now and not at the first click.
+    SDL_AudioSpec trial = specFor({1, 22050, 16});
+    const SDL_AudioDeviceID id = SDL_OpenAudioDevice(nullptr, 0, &trial, nullptr, 0);
+    if (id == 0) {
+        SDL_QuitSubSystem(SDL_INIT_AUDIO);
+        return false;
+    }
+    SDL_CloseAudioDevice(id);
+    stopping_ = false;
+    closer_ = std::thread(&SdlSound::closeDeviceWhenQuiet, this);
+    started_ = true;
+    return true;
+}
+
+bool SdlSound::load(const PcmFormat& format, std::span<const std::uint8_t> samples) {
+    std::lock_guard lock(mutex_);
+    closeDevice();  // it may be open for the previous sound's format
+    samples_.clear();
+    if (!started_ || !playable(format, samples.size())) return false;
+    samples_.assign(samples.begin(), samples.end());
+    spec_ = specFor(format);
+    const auto frames =
+        samples.size() / static_cast<std::size_t>(format.channels * format.bitsPerSample / 8);
+    clickLength_ = std::chrono::duration_cast<Clock::duration>(
+        std::chrono::duration<double>(static_cast<double>(frames) / format.samplesPerSecond));
+    return true;
+}
+
+void SdlSound::play() {
+    std::lock_guard lock(mutex_);
+    if (samples_.empty() || !openDevice()) return;
+    // Whatever is left of a click still sounding is dropped, so plays never overlap or queue.
+    SDL_ClearQueuedAudio(device_);
+    if (SDL_QueueAudio(device_, samples_.data(), static_cast<Uint32>(samples_.size())) != 0) return;
+    SDL_PauseAudioDevice(device_, 0);
+    closeAt_ = Clock::now() + clickLength_ + kLinger;
+    wake_.notify_one();
+}
+
+void SdlSound::close() {
+    {
+        std::lock_guard lock(mutex_);
+        if (!started_) return;
+        stopping_ = true;
+        closeDevice();
+        samples_.clear();
+    }
+    wake_.notify_one();
+    closer_.join();
+    SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    started_ = false;
+}
+
+SDL_AudioDeviceID SdlSound::device() const {
+    std::lock_guard lock(mutex_);
+    return device_;
+}
+
+std::uint32_t SdlSound::queuedBytes() const {
+    std::lock_guard lock(mutex_);
+    return device_ == 0 ? 0 : SDL_GetQueuedAudioSize(device_);
+}
+
+bool SdlSound::openDevice() {
+    if (device_ != 0) return true;
+    device_ = SDL_OpenAudioDevice(nullptr, 0, &spec_, nullptr, 0);
+    return device_ != 0;
+}
+
+void SdlSound::closeDevice() {
+    if (device_ == 0) return;
+    SDL_CloseAudioDevice(device_);
+    device_ = 0;
+}
+
+void SdlSound::closeDeviceWhenQuiet() {
+    std::unique_lock lock(mutex_);
+    while (!stopping_) {
+        if (device_ == 0) {
+            wake_.wait(lock);
+        } else if (Clock::now() < closeAt_) {
+            wake_.wait_until(lock, closeAt_);
+        } else if (SDL_GetQueuedAudioSize(device_) > 0) {
+            closeAt_ = Clock::now() + kLinger;  // a slow device has not played it all yet
+        } else {
+            closeDevice();
+        }
+    }
+}
+
+}  // namespace torvek

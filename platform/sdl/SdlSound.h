@@ -1,0 +1,56 @@
+#pragma once
+// The click through SDL2's audio. An open SDL output runs a thread that feeds it silence, so the
+// device is opened for each click and closed again shortly after the click has played; the
+// program costs nothing at rest. The driver is SDL's choice, or SDL_AUDIODRIVER's.
+
+#include <SDL.h>
+
+#include <chrono>
+#include <condition_variable>
+#include <cstdint>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+#include "platform/SoundOutput.h"
+
+namespace torvek {
+
+class SdlSound : public SoundOutput {
+public:
+    SdlSound() = default;
+    SdlSound(const SdlSound&) = delete;
+    SdlSound& operator=(const SdlSound&) = delete;
+    ~SdlSound() override;
+
+    // Starts SDL's audio and checks that a device can be opened; false, silently, otherwise.
+    bool open() override;
+    bool load(const PcmFormat& format, std::span<const std::uint8_t> samples) override;
+    void play() override;
+    void close() override;
+
+    // What the device holds right now, for tests and measurements: its SDL id (0 while closed)
+    // and the bytes still queued for it.
+    SDL_AudioDeviceID device() const;
+    std::uint32_t queuedBytes() const;
+
+private:
+    using Clock = std::chrono::steady_clock;
+
+    void closeDeviceWhenQuiet();  // the closer thread
+    void closeDevice();           // with mutex_ held
+    bool openDevice();            // with mutex_ held
+
+    mutable std::mutex mutex_;
+    std::condition_variable wake_;
+    std::thread closer_;
+    bool started_ = false;   // SDL's audio is up and the closer runs
+    bool stopping_ = false;  // tells the closer to end
+    std::vector<std::uint8_t> samples_;
+    SDL_AudioSpec spec_{};
+    Clock::duration clickLength_{};
+    SDL_AudioDeviceID device_ = 0;
+    Clock::time_point closeAt_{};
+};
+
+}  // namespace torvek
