@@ -1,0 +1,201 @@
+// SdlSound on SDL's device-free drivers: "dummy" plays into nothing, "disk" records to a file.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <functional>
+#include <iterator>
+#include <optional>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "media/Assets.h"
+#include "media/WaveFile.h"
+#include "platform/sdl/SdlSound.h"
+
+namespace torvek {
+namespace {
+
+constexpr std::uint32_t kClickBytes = 1'360;
+
+using Samples = std::vector<std::int16_t>;
+
+Samples clickSamples();
+
+struct AroundTheClick {
+    Samples before;
+    Samples after;
+};
+
+// Waits for something the sound's own thread does; generous, since only the outcome matters.
+bool eventually(const std::function<bool()>& condition) {
+    for (int i = 0; i < 1'000 && !condition(); ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    return condition();
+}
+
+class SdlSoundTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        // The disk driver announces itself on every open; nothing of that concerns the tests.
+        SDL_LogSetOutputFunction([](void*, int, SDL_LogPriority, const char*) {}, nullptr);
+        useDriver("dummy");
+    }
+    void TearDown() override {
+        sound.close();
+        unsetenv("SDL_DISKAUDIODELAY");
+        if (!recording.empty()) std::remove(recording.c_str());
+    }
+
+    static void useDriver(const char* name) { setenv("SDL_AUDIODRIVER", name, 1); }
+
+    // The disk driver writes what it plays to a file; with a long delay it takes nothing away.
+    void recordToFile(const char* delayMs = nullptr) {
+        useDriver("disk");
+        recording = ::testing::TempDir() + "click-" + std::to_string(getpid()) + ".raw";
+        setenv("SDL_DISKAUDIOFILE", recording.c_str(), 1);
+        if (delayMs) setenv("SDL_DISKAUDIODELAY", delayMs, 1);
+    }
+
+    void openAndLoadClick() {
+        ASSERT_TRUE(sound.open());
+        const auto click = media::readWaveFile(clickSoundFile());
+        ASSERT_TRUE(click);
+        ASSERT_TRUE(sound.load(click->format, click->samples));
+    }
+
+    // Once the device has closed: what it played before and after the one whole click.
+    std::optional<AroundTheClick> recordingAroundTheClick() {
+        if (!eventually([&] { return sound.device() == 0; })) return std::nullopt;
+        std::ifstream in(recording, std::ios::binary);
+        const std::vector<char> bytes(std::istreambuf_iterator<char>(in), {});
+        Samples recorded(bytes.size() / 2);
+        std::memcpy(recorded.data(), bytes.data(), recorded.size() * 2);
+        const Samples click = clickSamples();
+        const auto at = std::search(recorded.begin(), recorded.end(), click.begin(), click.end());
+        if (at == recorded.end()) return std::nullopt;
+        return AroundTheClick{{recorded.begin(), at},
+                              {at + static_cast<std::ptrdiff_t>(click.size()), recorded.end()}};
+    }
+
+    SdlSound sound;
+    std::string recording;
+};
+
+Samples clickSamples() {
+    const auto data = clickSoundFile().subspan(44);
+    std::vector<std::int16_t> samples(data.size() / 2);
+    std::memcpy(samples.data(), data.data(), data.size());
+    return samples;
+}
+
+bool silent(const Samples& samples) {
+    return std::all_of(samples.begin(), samples.end(), [](std::int16_t s) { return s == 0; });
+}
+
+Samples withoutSilentEnds(const Samples& samples) {
+    const auto sounding = [](std::int16_t s) { return s != 0; };
+    const auto first = std::find_if(samples.begin(), samples.end(), sounding);
+    const auto last = std::find_if(samples.rbegin(), samples.rend(), sounding).base();
+    return first < last ? Samples(first, last) : Samples{};
+}
+
+TEST_F(SdlSoundTest, WithoutADeviceEverythingIsQuietlyRefused) {
+    useDriver("no-such-driver");
+    EXPECT_FALSE(sound.open());
+    const auto click = media::readWaveFile(clickSoundFile());
+    EXPECT_FALSE(sound.load(click->format, click->samples));
+    sound.play();
+    EXPECT_EQ(sound.device(), 0u);
+    sound.close();
+}
+
+TEST_F(SdlSoundTest, RefusesSamplesItCannotPlay) {
+    ASSERT_TRUE(sound.open());
+    const std::vector<std::uint8_t> bytes(12);
+    const std::span<const std::uint8_t> all(bytes);
+    EXPECT_FALSE(sound.load({1, 22'050, 24}, all));
+    EXPECT_FALSE(sound.load({0, 22'050, 16}, all));
+    EXPECT_FALSE(sound.load({1, 0, 16}, all));
+    EXPECT_FALSE(sound.load({1, 22'050, 16}, all.first(0)));
+    EXPECT_FALSE(sound.load({1, 22'050, 16}, all.first(11)));  // half a sample
+    EXPECT_TRUE(sound.load({2, 8'000, 8}, all));
+}
+
+TEST_F(SdlSoundTest, PlayWithoutASoundDoesNothing) {
+    ASSERT_TRUE(sound.open());
+    sound.play();
+    EXPECT_EQ(sound.device(), 0u);
+}
+
+TEST_F(SdlSoundTest, OpensTheDeviceForAClickAndClosesItAfterwards) {
+    openAndLoadClick();
+    EXPECT_EQ(sound.device(), 0u);  // nothing runs at rest
+    sound.play();
+    EXPECT_NE(sound.device(), 0u);
+    EXPECT_TRUE(eventually([&] { return sound.device() == 0; }));
+    sound.play();  // and again for the next click
+    EXPECT_NE(sound.device(), 0u);
+}
+
+TEST_F(SdlSoundTest, PlaysInARowNeverQueueMoreThanOneClick) {
+    openAndLoadClick();
+    for (int i = 0; i < 3; ++i) {
+        sound.play();
+        EXPECT_LE(sound.queuedBytes(), kClickBytes);
+    }
+}
+
+TEST_F(SdlSoundTest, ARestartReplacesTheClickThatIsWaiting) {
+    recordToFile("1000");  // the device takes nothing for a second
+    openAndLoadClick();
+    sound.play();
+    sound.play();
+    EXPECT_EQ(sound.queuedBytes(), kClickBytes);
+}
+
+TEST_F(SdlSoundTest, PlaysTheClickSampleForSample) {
+    recordToFile();
+    openAndLoadClick();
+    sound.play();
+    const auto recorded = recordingAroundTheClick();
+    ASSERT_TRUE(recorded) << "the click is not in the recording";
+    EXPECT_TRUE(silent(recorded->before));
+    EXPECT_TRUE(silent(recorded->after));
+}
+
+// Two plays in a row: whatever of the first was already played is cut off, the second follows
+// whole, and nowhere do the two sound on top of each other.
+TEST_F(SdlSoundTest, ASecondPlayRestartsTheClickInsteadOfOverlapping) {
+    recordToFile();
+    openAndLoadClick();
+    sound.play();
+    sound.play();
+    const auto recorded = recordingAroundTheClick();
+    ASSERT_TRUE(recorded) << "the restarted click is not in the recording whole";
+    EXPECT_TRUE(silent(recorded->after));
+    // Before it: at most a beginning of the first click, with silence around it.
+    const auto cut = withoutSilentEnds(recorded->before);
+    const auto click = withoutSilentEnds(clickSamples());
+    ASSERT_LE(cut.size(), click.size());
+    EXPECT_TRUE(std::equal(cut.begin(), cut.end(), click.begin()));
+}
+
+TEST_F(SdlSoundTest, CloseWhileAClickSoundsEndsEverything) {
+    openAndLoadClick();
+    sound.play();
+    sound.close();
+    EXPECT_EQ(sound.device(), 0u);
+    sound.play();
+    EXPECT_EQ(sound.device(), 0u);
+    sound.close();
+}
+
+}  // namespace
+}  // namespace torvek
