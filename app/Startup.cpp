@@ -72,7 +72,8 @@ void openConnectingWindow(MonitorState& state, Platform& platform) {
                                                   10, 230, 70, connectingText(state.settings)});
 }
 
-// Both calls block; the connecting window stays painted meanwhile. No probe, no connection try.
+// Both calls block while the connecting window stays painted; the stream is tried only after
+// the probe found the address usable.
 void probeAndConnect(MonitorState& state, Platform& platform) {
     const MonitorSettings& s = state.settings;
     platform.ui.keepPaintedWhile([&] {
