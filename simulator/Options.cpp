@@ -109,8 +109,8 @@ struct Parser {
 
 std::variant<Options, OptionsError> parseOptions(const std::vector<std::string_view>& args) {
     Parser parser(args);
-    while (parser.next < args.size() && !parser.error)
-        parser.take(args[parser.next++]);
+    // Reads on past a mistake, so that --help anywhere still shows the help.
+    while (parser.next < args.size()) parser.take(args[parser.next++]);
     if (parser.options.mode == Options::Mode::help) return parser.options;
     parser.check();
     if (parser.error) return OptionsError{*parser.error};
