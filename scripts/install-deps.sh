@@ -9,6 +9,7 @@ packages=(
     libgtest-dev libgmock-dev libbenchmark-dev
     clang libclang-rt-dev
     xvfb xauth iproute2 util-linux
+    desktop-file-utils appstream dpkg-dev xdotool x11-utils
 )
 
 missing=()
