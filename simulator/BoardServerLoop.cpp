@@ -139,12 +139,13 @@ void BoardSimulator::flushClient(Clock::time_point now) {
 
 void BoardSimulator::runDemo(Clock::time_point now) {
     if (!nextDemo_ || now < *nextDemo_) return;
+    std::string change;
     {
         const std::lock_guard lock(mutex_);
-        applyDemoStep(model_.state(), random_);
+        change = applyDemoStep(model_.state(), random_);
     }
     nextDemo_ = now + nextDemoPause(random_);
-    if (config_.verbose) logLine("demo: inputs changed");
+    if (config_.verbose) logLine("demo: " + change);
 }
 
 bool BoardSimulator::clientBlocked(Clock::time_point now) const {

@@ -12,17 +12,19 @@ std::size_t pickWatchedChannel(std::mt19937& random) {
 
 }  // namespace
 
-void applyDemoStep(BoardState& state, std::mt19937& random) {
+std::string applyDemoStep(BoardState& state, std::mt19937& random) {
     const std::size_t channel = pickWatchedChannel(random);
+    const std::string number = std::to_string(channel + 1);
     if (std::bernoulli_distribution(0.5)(random)) {
         state.inputOpen[channel] = !state.inputOpen[channel];
-        return;
+        return "input " + number + (state.inputOpen[channel] ? " open" : " closed");
     }
     // Going round the range keeps every step at least kDemoMinAnalogStep away from the old value.
     const int range = kAdcMax + 1;
     const int step =
         std::uniform_int_distribution<int>(kDemoMinAnalogStep, range - kDemoMinAnalogStep)(random);
     state.adc[channel] = (state.adc[channel] + step) % range;
+    return "adc " + number + " " + std::to_string(state.adc[channel]);
 }
 
 std::chrono::milliseconds nextDemoPause(std::mt19937& random) {

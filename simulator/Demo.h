@@ -4,6 +4,7 @@
 
 #include <chrono>
 #include <random>
+#include <string>
 
 #include "simulator/BoardState.h"
 
@@ -14,8 +15,9 @@ inline constexpr std::chrono::seconds kDemoMaxPause{30};
 // An analog step moves at least this far, well beyond any sensible change threshold.
 inline constexpr int kDemoMinAnalogStep = 150;
 
-// One change: either a digital input toggles or an analog reading jumps.
-void applyDemoStep(BoardState& state, std::mt19937& random);
+// One change: either a digital input toggles or an analog reading jumps. Returns what changed,
+// in the words of the control lines ("input 1 open", "adc 2 734").
+std::string applyDemoStep(BoardState& state, std::mt19937& random);
 std::chrono::milliseconds nextDemoPause(std::mt19937& random);
 
 }  // namespace torvek::sim

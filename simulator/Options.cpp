@@ -79,6 +79,9 @@ struct Parser {
         if (line) options.tellLine = *line;
         if (number && *number == 0) fail("--tell needs the simulator's control port, not 0");
         if (line && trimBlanks(*line).empty()) fail("--tell needs a control line, e.g. \"status\"");
+        if (line && line->find_first_of("\r\n") != std::string_view::npos) {
+            fail("--tell takes one control line; send several with one --tell each");
+        }
     }
 
     void check() {
@@ -110,7 +113,8 @@ struct Parser {
 std::variant<Options, OptionsError> parseOptions(const std::vector<std::string_view>& args) {
     Parser parser(args);
     // Reads on past a mistake, so that --help anywhere still shows the help.
-    while (parser.next < args.size()) parser.take(args[parser.next++]);
+    while (parser.next < args.size())
+        parser.take(args[parser.next++]);
     if (parser.options.mode == Options::Mode::help) return parser.options;
     parser.check();
     if (parser.error) return OptionsError{*parser.error};

@@ -4,7 +4,6 @@
 #include <fcntl.h>
 #include <netinet/in.h>
 #include <netinet/tcp.h>
-#include <poll.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -16,25 +15,19 @@ namespace torvek::sim {
 
 namespace {
 
-sockaddr_in makeAddress(std::uint32_t networkOrder, std::uint16_t port) {
+std::runtime_error socketError(const std::string& what) {
+    return std::runtime_error(what + ": " + std::strerror(errno));
+}
+
+}  // namespace
+
+sockaddr_in ipv4Address(std::uint32_t networkOrder, std::uint16_t port) {
     sockaddr_in address{};
     address.sin_family = AF_INET;
     address.sin_addr.s_addr = networkOrder;
     address.sin_port = htons(port);
     return address;
 }
-
-std::runtime_error socketError(const std::string& what) {
-    return std::runtime_error(what + ": " + std::strerror(errno));
-}
-
-int remainingMs(std::chrono::steady_clock::time_point deadline) {
-    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
-        deadline - std::chrono::steady_clock::now());
-    return left.count() > 0 ? static_cast<int>(left.count()) : 0;
-}
-
-}  // namespace
 
 FileDescriptor& FileDescriptor::operator=(FileDescriptor&& other) noexcept {
     if (this != &other) reset(other.release());
@@ -73,7 +66,7 @@ FileDescriptor listenTcp(std::string_view host, std::uint16_t port, bool allowNo
     if (!fd.valid()) throw socketError("cannot create a socket");
     const int on = 1;
     ::setsockopt(fd.get(), SOL_SOCKET, SO_REUSEADDR, &on, sizeof on);
-    const sockaddr_in bound = makeAddress(*address, port);
+    const sockaddr_in bound = ipv4Address(*address, port);
     if (::bind(fd.get(), reinterpret_cast<const sockaddr*>(&bound), sizeof bound) != 0) {
         throw socketError("cannot listen on " + std::string(host) + ":" + std::to_string(port));
     }
@@ -102,36 +95,6 @@ void resetConnection(FileDescriptor& fd) {
     const linger abortive{1, 0};
     ::setsockopt(fd.get(), SOL_SOCKET, SO_LINGER, &abortive, sizeof abortive);
     fd.reset();
-}
-
-FileDescriptor connectLoopback(std::uint16_t port) {
-    FileDescriptor fd(::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0));
-    const sockaddr_in address = makeAddress(htonl(INADDR_LOOPBACK), port);
-    if (fd.valid() &&
-        ::connect(fd.get(), reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0) {
-        fd.reset();
-    }
-    return fd;
-}
-
-bool sendAll(int fd, std::string_view bytes, std::chrono::milliseconds timeout) {
-    const auto deadline = std::chrono::steady_clock::now() + timeout;
-    while (!bytes.empty()) {
-        const ssize_t sent = ::send(fd, bytes.data(), bytes.size(), MSG_NOSIGNAL | MSG_DONTWAIT);
-        if (sent > 0) {
-            bytes.remove_prefix(static_cast<std::size_t>(sent));
-            continue;
-        }
-        if (sent < 0 && errno != EAGAIN && errno != EWOULDBLOCK && errno != EINTR) return false;
-        pollfd writable{fd, POLLOUT, 0};
-        if (::poll(&writable, 1, remainingMs(deadline)) <= 0) return false;
-    }
-    return true;
-}
-
-bool waitReadable(int fd, std::chrono::milliseconds timeout) {
-    pollfd readable{fd, POLLIN, 0};
-    return ::poll(&readable, 1, static_cast<int>(timeout.count())) > 0;
 }
 
 WakePipe::WakePipe() {

@@ -2,6 +2,8 @@
 // Thin POSIX socket helpers: an owning descriptor, a loopback-guarded listener, a wake-up
 // pipe for poll loops, and the small client side that --tell uses.
 
+#include <netinet/in.h>
+
 #include <chrono>
 #include <cstdint>
 #include <optional>
@@ -28,6 +30,8 @@ public:
 private:
     int fd_ = -1;
 };
+
+sockaddr_in ipv4Address(std::uint32_t networkOrder, std::uint16_t port);
 
 // "localhost" or a dotted quad; nothing for anything else (no name lookup is made).
 std::optional<std::uint32_t> parseListenAddress(std::string_view host);  // network byte order

@@ -5,6 +5,7 @@
 
 #include <iostream>
 #include <optional>
+#include <random>
 #include <stdexcept>
 #include <string_view>
 #include <variant>
@@ -43,7 +44,9 @@ void waitForStopSignal(const sigset_t& signals) {
 
 int serve(const Options& options) {
     const sigset_t signals = blockStopSignals();
-    BoardSimulator simulator(options.simulator);
+    SimulatorConfig config = options.simulator;
+    config.demoSeed = std::random_device{}();  // a different demo every run
+    BoardSimulator simulator(config);
     std::optional<ControlServer> control;
     try {
         simulator.start();
