@@ -1,0 +1,60 @@
+#!/usr/bin/env bash
+# Installs the build into a temporary prefix and checks the tree the package ships: both programs
+# run, the desktop entry and the AppStream metainfo validate, every icon size is there with the
+# right dimensions, and both manual pages are there.
+#   check-install-tree.sh BUILD-DIR CMAKE
+set -euo pipefail
+build=$1 cmake=$2
+sizes=(16 24 32 48 64 128 256)   # what desktops ask for, from menus to software centres
+
+prefix=$(mktemp -d "${TMPDIR:-/tmp}/torvek-install.XXXXXX")
+trap 'rm -rf "$prefix"' EXIT
+"$cmake" --install "$build" --prefix "$prefix" >/dev/null
+
+failures=0
+check() {   # check DESCRIPTION COMMAND...
+    local what=$1; shift
+    if "$@" >"$prefix/.out" 2>&1; then
+        echo "ok    $what"
+    else
+        echo "FAIL  $what"; sed 's/^/      /' "$prefix/.out"
+        failures=$((failures + 1))
+    fi
+}
+
+# The width and height stored in a PNG's header, in decimal.
+png_size() {
+    [ "$(head -c 8 "$1" | od -An -tx1 | tr -d ' \n')" = 89504e470d0a1a0a ] || return 1
+    local hex
+    hex=$(od -An -tx1 -j16 -N8 "$1" | tr -d ' \n')
+    echo "$((16#${hex:0:8}))x$((16#${hex:8:8}))"
+}
+icon_has_size() { [ "$(png_size "$1")" = "$2x$2" ]; }
+
+manual_page_names() {   # the page is gzip-compressed roff titled with its program's name
+    gzip -t "$1" && zcat "$1" | grep -qi "^\.TH $2 1 "
+}
+
+entries=("$prefix"/share/applications/*.desktop)
+[ ${#entries[@]} -eq 1 ] && [ -f "${entries[0]}" ] || { echo "FAIL  expected one desktop entry: ${entries[*]}"; exit 1; }
+desktop=${entries[0]}
+app_id=$(basename "$desktop" .desktop)
+metainfo=$prefix/share/metainfo/$app_id.metainfo.xml
+
+check "torvek is installed and executable" test -x "$prefix/bin/torvek"
+check "torvek-boardsim is installed and runs" "$prefix/bin/torvek-boardsim" --help
+check "the desktop entry validates" desktop-file-validate "$desktop"
+check "the desktop entry starts torvek" grep -qx 'Exec=torvek' "$desktop"
+check "the desktop entry names the installed icon" grep -qx "Icon=$app_id" "$desktop"
+check "the desktop entry has a German name" grep -q '^Name\[de\]=' "$desktop"
+check "the AppStream metainfo validates" appstreamcli validate --no-net "$metainfo"
+check "the metainfo launches the desktop entry" grep -q "<launchable type=\"desktop-id\">$app_id.desktop<" "$metainfo"
+check "the metainfo refers to a screenshot" grep -q '<screenshot type="default">' "$metainfo"
+for size in "${sizes[@]}"; do
+    check "icon ${size}x${size}" icon_has_size "$prefix/share/icons/hicolor/${size}x${size}/apps/$app_id.png" "$size"
+done
+for page in torvek torvek-boardsim; do
+    check "manual page $page(1)" manual_page_names "$prefix/share/man/man1/$page.1.gz" "$page"
+done
+
+[ "$failures" -eq 0 ] || { echo "$failures check(s) failed"; exit 1; }

@@ -1,0 +1,105 @@
+# Shell helpers to drive torvek on a private X display, sourced by the install tests and by
+# scripts/screenshots.sh. They start only processes whose ids they keep, and end_session stops
+# exactly those.
+
+session_dir=""
+session_pids=()
+
+begin_session() {
+    session_dir=$(mktemp -d "${TMPDIR:-/tmp}/torvek-session.XXXXXX")
+    trap end_session EXIT
+}
+
+end_session() {
+    local pid
+    for pid in "${session_pids[@]}"; do kill "$pid" 2>/dev/null || true; done
+    for pid in "${session_pids[@]}"; do wait "$pid" 2>/dev/null || true; done
+    session_pids=()
+    [ -n "$session_dir" ] && rm -rf "$session_dir"
+    session_dir=""
+}
+
+# Waits up to $2 tenths of a second for the command $1 to succeed.
+wait_until() {
+    local tries=$2
+    while ! eval "$1"; do
+        tries=$((tries - 1))
+        [ "$tries" -gt 0 ] || return 1
+        sleep 0.1
+    done
+}
+
+# start_display WIDTHxHEIGHT: Xvfb on a free display number, reachable only through its socket.
+start_display() {
+    Xvfb -displayfd 3 -nolisten tcp -screen 0 "${1}x24" 3>"$session_dir/display" 2>"$session_dir/xvfb.log" &
+    session_pids+=($!)
+    wait_until "grep -q '[0-9]' '$session_dir/display'" 100 || { cat "$session_dir/xvfb.log" >&2; return 1; }
+    DISPLAY=":$(head -n 1 "$session_dir/display")"
+    export DISPLAY
+    unset WAYLAND_DISPLAY
+}
+
+# start_simulator PROGRAM ARGS...: starts it and waits until it listens.
+start_simulator() {
+    "$@" >"$session_dir/simulator.log" 2>&1 &
+    session_pids+=($!)
+    wait_until "grep -q 'board on' '$session_dir/simulator.log'" 100 || { cat "$session_dir/simulator.log" >&2; return 1; }
+}
+
+# start_client PROGRAM: the client on the real xcb platform; its id in client_pid.
+start_client() {
+    QT_QPA_PLATFORM=xcb "$1" >"$session_dir/client.log" 2>&1 &
+    client_pid=$!
+    session_pids+=("$client_pid")
+}
+
+# find_window TITLE-REGEX [SECONDS]: prints the id of the first visible window whose whole title
+# matches, waiting for it to appear.
+find_window() {
+    timeout "${2:-20}" xdotool search --sync --onlyvisible --name "^$1\$" 2>/dev/null | head -n 1
+}
+
+# click WINDOW X Y: a left click at a point of the window, in device pixels.
+click() {
+    xdotool mousemove --sync --window "$1" "$2" "$3" click 1
+}
+
+# type_into WINDOW TEXT: gives the window the keyboard focus and types the text.
+type_into() {
+    xdotool windowfocus --sync "$1"
+    xdotool type --delay 40 "$2"
+}
+
+# wait_client_end SECONDS: waits for the client to end; its exit status in client_status.
+wait_client_end() {
+    local tries=$(( $1 * 10 ))
+    while kill -0 "$client_pid" 2>/dev/null; do
+        tries=$((tries - 1))
+        [ "$tries" -gt 0 ] || return 1
+        sleep 0.1
+    done
+    client_status=0
+    wait "$client_pid" || client_status=$?
+}
+
+# in_private_network SCRIPT ARGS...: runs again inside a private network namespace with the given
+# address on its loopback (as root, or through a user namespace). Returns 77 where none can be made.
+in_private_network() {
+    local address=$1; shift
+    if [ "${TORVEK_PRIVATE_NETWORK:-}" = "$address" ]; then return 0; fi
+    local how
+    if unshare -n true 2>/dev/null; then how=(unshare -n)
+    elif unshare -rn true 2>/dev/null; then how=(unshare -rn)
+    else return 77
+    fi
+    TORVEK_PRIVATE_NETWORK=$address exec "${how[@]}" "$@"
+}
+
+# Inside the namespace: brings up the loopback with the address; fails unless the loopback is the
+# only link, so nothing can leave the machine.
+setup_private_network() {
+    [ -n "${TORVEK_PRIVATE_NETWORK:-}" ] || return 1
+    [ "$(ip -o link show | wc -l)" -eq 1 ] || return 1
+    ip link set lo up || return 1
+    case $1 in 127.*) ;; *) ip addr add "$1/32" dev lo || return 1 ;; esac
+}
