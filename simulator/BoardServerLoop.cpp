@@ -28,7 +28,7 @@ void BoardSimulator::serveOnce() {
     flushClient(now);
     runDemo(now);
 
-    pollfd fds[2] = {{wake_.readFd(), POLLIN, 0}, {listener_.get(), POLLIN, 0}};
+    pollfd fds[2] = {{server_.wakeFd(), POLLIN, 0}, {server_.listenFd(), POLLIN, 0}};
     if (session_) {
         const bool reading = !session_->ending && session_->outbox.pendingBytes() < kMaxQueuedBytes;
         fds[1] = {session_->fd.get(),
@@ -36,7 +36,7 @@ void BoardSimulator::serveOnce() {
                   0};
     }
     if (::poll(fds, 2, pollTimeoutMs(now)) <= 0) return;
-    if (fds[0].revents != 0) wake_.drain();
+    if (fds[0].revents != 0) server_.drainWake();
     if (!session_ && (fds[1].revents & POLLIN) != 0) {
         acceptConnection();
     } else if (session_ && (fds[1].revents & (POLLERR | POLLHUP)) != 0) {
@@ -47,7 +47,7 @@ void BoardSimulator::serveOnce() {
 }
 
 void BoardSimulator::acceptConnection() {
-    FileDescriptor client = acceptClient(listener_.get());
+    FileDescriptor client = acceptClient(server_.listenFd());
     if (!client.valid()) return;
     session_.emplace();
     session_->fd = std::move(client);

@@ -14,20 +14,14 @@ BoardSimulator::~BoardSimulator() {
 }
 
 void BoardSimulator::start() {
-    if (thread_.joinable()) return;
-    listener_ = listenTcp(config_.host, config_.port, config_.allowNonLoopback);
-    port_ = localPort(listener_.get());
+    if (server_.running()) return;
     if (config_.demo) nextDemo_ = Clock::now() + nextDemoPause(random_);
-    stopping_ = false;
-    thread_ = std::thread([this] { run(); });
+    server_.start(config_.host, config_.port, config_.allowNonLoopback, [this] { serveOnce(); });
 }
 
 void BoardSimulator::stop() {
-    stopping_ = true;
-    wake_.wake();
-    if (thread_.joinable()) thread_.join();
+    server_.stop();
     closeSession();
-    listener_.reset();
 }
 
 bool BoardSimulator::setRelay(int output, bool on) {
@@ -52,7 +46,7 @@ void BoardSimulator::setFault(Fault fault) {
         commandsSinceFault_ = 0;
         faultChanged_ = true;
     }
-    wake_.wake();
+    server_.wake();
 }
 
 void BoardSimulator::sendUnsolicited(std::string bytes) {
@@ -60,17 +54,12 @@ void BoardSimulator::sendUnsolicited(std::string bytes) {
         const std::lock_guard lock(mutex_);
         unsolicited_.push_back(std::move(bytes));
     }
-    wake_.wake();
+    server_.wake();
 }
 
 SimulatorStatus BoardSimulator::status() const {
     const std::lock_guard lock(mutex_);
     return {model_.state(), fault_, clientConnected_, commandsReceived_, connectionsAccepted_};
-}
-
-void BoardSimulator::run() {
-    while (!stopping_)
-        serveOnce();
 }
 
 }  // namespace torvek::sim

@@ -4,18 +4,17 @@
 // fault. It runs on its own thread; every public function may be called from any thread
 // while it runs, which is how the control channel and in-process tests drive it.
 
-#include <atomic>
 #include <cstdint>
 #include <mutex>
 #include <optional>
 #include <random>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "simulator/BoardModel.h"
 #include "simulator/CommandFramer.h"
 #include "simulator/Fault.h"
+#include "simulator/ListeningThread.h"
 #include "simulator/Outbox.h"
 #include "simulator/Socket.h"
 
@@ -49,7 +48,7 @@ public:
     void start();
     // Closes every socket and ends the thread; safe to call twice.
     void stop();
-    std::uint16_t port() const { return port_; }
+    std::uint16_t port() const { return server_.port(); }
 
     // Channel numbers from 1; false for a number or value out of range.
     bool setRelay(int output, bool on);
@@ -71,7 +70,6 @@ private:
 
     using Clock = Outbox::Clock;
 
-    void run();
     void serveOnce();
     void acceptConnection();
     void readFromClient();
@@ -84,11 +82,6 @@ private:
     int pollTimeoutMs(Clock::time_point now) const;
 
     const SimulatorConfig config_;
-    FileDescriptor listener_;
-    std::uint16_t port_ = 0;
-    WakePipe wake_;
-    std::thread thread_;
-    std::atomic<bool> stopping_{false};
 
     // Shared with the control side, under mutex_.
     mutable std::mutex mutex_;
@@ -105,6 +98,9 @@ private:
     std::optional<Session> session_;
     std::mt19937 random_;
     std::optional<Clock::time_point> nextDemo_;
+
+    // Last, so that its thread ends before anything it uses goes away.
+    ListeningThread server_;
 };
 
 }  // namespace torvek::sim

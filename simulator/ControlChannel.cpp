@@ -60,12 +60,33 @@ std::optional<ChannelArgs> channelArgs(std::string_view args, int count) {
     return ChannelArgs{static_cast<int>(*channel), rest};
 }
 
-Answer setInput(BoardSimulator& simulator, std::string_view args) {
-    const auto parsed = channelArgs(args, kInputCount);
-    const auto open = parsed ? parseWord(parsed->value, "open", "closed") : std::nullopt;
-    if (!open) return fail("usage: input N open|closed (N 1-4)");
-    simulator.setInput(parsed->channel, *open);
+// Inputs and relays: a channel number and one of two words.
+struct SwitchSyntax {
+    int count;
+    std::string_view yes;
+    std::string_view no;
+    std::string_view usage;
+    bool (BoardSimulator::*set)(int, bool);
+};
+
+Answer setSwitch(BoardSimulator& simulator, std::string_view args, const SwitchSyntax& syntax) {
+    const auto parsed = channelArgs(args, syntax.count);
+    const auto value = parsed ? parseWord(parsed->value, syntax.yes, syntax.no) : std::nullopt;
+    if (!value) return fail(std::string(syntax.usage));
+    (simulator.*syntax.set)(parsed->channel, *value);
     return {};
+}
+
+Answer setInput(BoardSimulator& simulator, std::string_view args) {
+    return setSwitch(simulator, args,
+                     {kInputCount, "open", "closed", "usage: input N open|closed (N 1-4)",
+                      &BoardSimulator::setInput});
+}
+
+Answer setRelay(BoardSimulator& simulator, std::string_view args) {
+    return setSwitch(
+        simulator, args,
+        {kRelayCount, "on", "off", "usage: relay N on|off (N 1-8)", &BoardSimulator::setRelay});
 }
 
 Answer setAdc(BoardSimulator& simulator, std::string_view args) {
@@ -73,14 +94,6 @@ Answer setAdc(BoardSimulator& simulator, std::string_view args) {
     const auto value = parsed ? parseInteger(parsed->value, 0, kAdcMax) : std::nullopt;
     if (!value) return fail("usage: adc N VALUE (N 1-4, VALUE 0-1023)");
     simulator.setAdc(parsed->channel, static_cast<int>(*value));
-    return {};
-}
-
-Answer setRelay(BoardSimulator& simulator, std::string_view args) {
-    const auto parsed = channelArgs(args, kRelayCount);
-    const auto on = parsed ? parseWord(parsed->value, "on", "off") : std::nullopt;
-    if (!on) return fail("usage: relay N on|off (N 1-8)");
-    simulator.setRelay(parsed->channel, *on);
     return {};
 }
 

@@ -26,41 +26,32 @@ ControlServer::~ControlServer() {
 }
 
 void ControlServer::start() {
-    if (thread_.joinable()) return;
-    listener_ = listenTcp("127.0.0.1", requestedPort_, false);
-    port_ = localPort(listener_.get());
-    stopping_ = false;
-    thread_ = std::thread([this] { run(); });
+    server_.start("127.0.0.1", requestedPort_, false, [this] { serveOnce(); });
 }
 
 void ControlServer::stop() {
-    stopping_ = true;
-    wake_.wake();
-    if (thread_.joinable()) thread_.join();
+    server_.stop();
     clients_.clear();
-    listener_.reset();
 }
 
-void ControlServer::run() {
-    while (!stopping_) {
-        std::vector<pollfd> fds{{wake_.readFd(), POLLIN, 0}, {listener_.get(), POLLIN, 0}};
-        if (clients_.size() >= kMaxControlClients) fds[1].events = 0;
-        for (const auto& client : clients_)
-            fds.push_back({client.fd.get(), POLLIN, 0});
-        if (::poll(fds.data(), fds.size(), -1) <= 0) continue;
-        if (fds[0].revents != 0) wake_.drain();
-        // Clients first: accepting would move them while their entries are still in use.
-        for (std::size_t i = clients_.size(); i-- > 0;) {
-            if (fds[i + 2].revents != 0 && !serveClient(clients_[i])) {
-                clients_.erase(clients_.begin() + static_cast<std::ptrdiff_t>(i));
-            }
+void ControlServer::serveOnce() {
+    std::vector<pollfd> fds{{server_.wakeFd(), POLLIN, 0}, {server_.listenFd(), POLLIN, 0}};
+    if (clients_.size() >= kMaxControlClients) fds[1].events = 0;
+    for (const auto& client : clients_)
+        fds.push_back({client.fd.get(), POLLIN, 0});
+    if (::poll(fds.data(), fds.size(), -1) <= 0) return;
+    if (fds[0].revents != 0) server_.drainWake();
+    // Clients first: accepting would move them while their entries are still in use.
+    for (std::size_t i = clients_.size(); i-- > 0;) {
+        if (fds[i + 2].revents != 0 && !serveClient(clients_[i])) {
+            clients_.erase(clients_.begin() + static_cast<std::ptrdiff_t>(i));
         }
-        if ((fds[1].revents & POLLIN) != 0) acceptConnection();
     }
+    if ((fds[1].revents & POLLIN) != 0) acceptConnection();
 }
 
 void ControlServer::acceptConnection() {
-    FileDescriptor fd = acceptClient(listener_.get());
+    FileDescriptor fd = acceptClient(server_.listenFd());
     if (fd.valid()) clients_.push_back({std::move(fd), {}});
 }
 

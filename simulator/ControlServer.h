@@ -2,14 +2,13 @@
 // A line server on a loopback port: each line received goes to the handler, and its answer
 // goes back. Several control clients may be connected at once. Runs on its own thread.
 
-#include <atomic>
 #include <cstdint>
 #include <functional>
 #include <string>
 #include <string_view>
-#include <thread>
 #include <vector>
 
+#include "simulator/ListeningThread.h"
 #include "simulator/Socket.h"
 
 namespace torvek::sim {
@@ -30,7 +29,7 @@ public:
 
     void start();  // throws std::runtime_error when the port cannot be had
     void stop();
-    std::uint16_t port() const { return port_; }
+    std::uint16_t port() const { return server_.port(); }
 
 private:
     struct Client {
@@ -38,19 +37,15 @@ private:
         std::string pending;
     };
 
-    void run();
+    void serveOnce();
     void acceptConnection();
     // False when the client is to be dropped.
     bool serveClient(Client& client);
 
     const std::uint16_t requestedPort_;
     const Handler handler_;
-    FileDescriptor listener_;
-    std::uint16_t port_ = 0;
-    WakePipe wake_;
-    std::thread thread_;
-    std::atomic<bool> stopping_{false};
     std::vector<Client> clients_;
+    ListeningThread server_;  // last: its thread ends before the clients go
 };
 
 }  // namespace torvek::sim
