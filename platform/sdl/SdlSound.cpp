@@ -22,11 +22,14 @@ SDL_AudioSpec specFor(const PcmFormat& format) {
     return spec;  // no callback: the samples are queued
 }
 
+std::size_t frameBytes(const PcmFormat& format) {
+    return static_cast<std::size_t>(format.channels * (format.bitsPerSample / 8));
+}
+
 bool playable(const PcmFormat& format, std::size_t bytes) {
     if (format.bitsPerSample != 8 && format.bitsPerSample != 16) return false;
     if (format.channels < 1 || format.channels > 8 || format.samplesPerSecond <= 0) return false;
-    const auto frame = static_cast<std::size_t>(format.channels * format.bitsPerSample / 8);
-    return bytes > 0 && bytes % frame == 0 && bytes <= SDL_MAX_UINT32;
+    return bytes > 0 && bytes % frameBytes(format) == 0 && bytes <= SDL_MAX_UINT32;
 }
 
 }  // namespace
@@ -60,8 +63,7 @@ bool SdlSound::load(const PcmFormat& format, std::span<const std::uint8_t> sampl
     if (!started_ || !playable(format, samples.size())) return false;
     samples_.assign(samples.begin(), samples.end());
     spec_ = specFor(format);
-    const auto frames =
-        samples.size() / static_cast<std::size_t>(format.channels * format.bitsPerSample / 8);
+    const auto frames = samples.size() / frameBytes(format);
     clickLength_ = std::chrono::duration_cast<Clock::duration>(
         std::chrono::duration<double>(static_cast<double>(frames) / format.samplesPerSecond));
     return true;
