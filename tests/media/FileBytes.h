@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <functional>
 #include <optional>
+#include <ostream>
 #include <span>
 #include <string>
 #include <string_view>
@@ -46,6 +47,10 @@ struct Spoiled {
     std::string name;
     std::function<void(Bytes&)> spoil;
 };
+
+inline void PrintTo(const Spoiled& row, std::ostream* out) {
+    *out << row.name;
+}
 
 inline std::function<void(Bytes&)> setLe(std::size_t offset, int size, std::uint32_t value) {
     return [=](Bytes& f) { putLe(f, offset, size, value); };

@@ -109,6 +109,10 @@ struct SoundCase {
     int plays;                 // expected after two plays
 };
 
+void PrintTo(const SoundCase& row, std::ostream* out) {
+    *out << row.name;
+}
+
 class MediaSound : public MediaTest, public ::testing::WithParamInterface<SoundCase> {};
 
 TEST_P(MediaSound, ClicksOnlyWhenLoadedAndEnabled) {

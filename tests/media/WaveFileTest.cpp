@@ -94,6 +94,10 @@ struct WellFormed {
     Bytes expected;
 };
 
+void PrintTo(const WellFormed& row, std::ostream* out) {
+    *out << row.name;
+}
+
 class WaveFileWellFormed : public ::testing::TestWithParam<WellFormed> {};
 
 TEST_P(WaveFileWellFormed, YieldsTheDataChunk) {
