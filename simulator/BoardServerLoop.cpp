@@ -16,7 +16,8 @@ namespace torvek::sim {
 
 namespace {
 
-// A client that sends without reading is not read from until its replies drain.
+// A client that sends without reading is not read from until its replies drain, so memory
+// stays bounded whatever it sends.
 constexpr std::size_t kMaxQueuedBytes = 1 << 20;
 constexpr std::size_t kReadChunk = 4096;
 
@@ -26,11 +27,14 @@ void BoardSimulator::serveOnce() {
     auto now = Clock::now();
     queueUnsolicitedAndEarlyEnd(now);
     flushClient(now);
+    handleQueuedCommands(now);
     runDemo(now);
 
     pollfd fds[2] = {{server_.wakeFd(), POLLIN, 0}, {server_.listenFd(), POLLIN, 0}};
     if (session_) {
-        const bool reading = !session_->ending && session_->outbox.pendingBytes() < kMaxQueuedBytes;
+        const bool reading = !session_->endPlanned && !session_->peerFinished &&
+                             session_->commands.empty() &&
+                             session_->outbox.pendingBytes() < kMaxQueuedBytes;
         fds[1] = {session_->fd.get(),
                   static_cast<short>((reading ? POLLIN : 0) | (clientBlocked(now) ? POLLOUT : 0)),
                   0};
@@ -71,14 +75,22 @@ void BoardSimulator::readFromClient() {
     }
     if (received == 0) {
         // The client has finished sending; it may still read what is queued for it.
-        session_->ending = true;
+        session_->peerFinished = true;
         return;
     }
-    const auto now = Clock::now();
-    const auto commands = session_->framer.feed({buffer, static_cast<std::size_t>(received)});
-    for (const auto& command : commands) {
-        if (session_->ending) break;
-        handleCommand(command, now);
+    for (auto& command : session_->framer.feed({buffer, static_cast<std::size_t>(received)})) {
+        session_->commands.push_back(std::move(command));
+    }
+    handleQueuedCommands(Clock::now());
+}
+
+void BoardSimulator::handleQueuedCommands(Clock::time_point now) {
+    if (!session_) return;
+    auto& commands = session_->commands;
+    while (!commands.empty() && !session_->endPlanned &&
+           session_->outbox.pendingBytes() < kMaxQueuedBytes) {
+        handleCommand(commands.front(), now);
+        commands.pop_front();
     }
 }
 
@@ -105,7 +117,7 @@ void BoardSimulator::handleCommand(const std::string& command, Clock::time_point
     }
     if (config_.verbose) logCommand(command);
     for (auto& chunk : planReply(fault, reply, number)) {
-        if (chunk.after != AfterSend::keepOpen) session_->ending = true;
+        if (chunk.after != AfterSend::keepOpen) session_->endPlanned = true;
         session_->outbox.add(now + chunk.delay, std::move(chunk.bytes), chunk.after);
     }
 }
@@ -122,9 +134,9 @@ void BoardSimulator::queueUnsolicitedAndEarlyEnd(Clock::time_point now) {
     }
     for (auto& bytes : pushed)
         session_->outbox.add(now, std::move(bytes), AfterSend::keepOpen);
-    if (end != AfterSend::keepOpen && !session_->ending) {
+    if (end != AfterSend::keepOpen && !session_->endPlanned) {
         session_->outbox.add(now, {}, end);
-        session_->ending = true;
+        session_->endPlanned = true;
     }
 }
 
@@ -132,7 +144,8 @@ void BoardSimulator::flushClient(Clock::time_point now) {
     if (!session_) return;
     const AfterSend result = session_->outbox.flush(session_->fd.get(), now);
     if (result == AfterSend::reset) resetConnection(session_->fd);
-    if (result != AfterSend::keepOpen || (session_->ending && session_->outbox.empty())) {
+    const bool allAnswered = session_->commands.empty() && session_->outbox.empty();
+    if (result != AfterSend::keepOpen || (session_->peerFinished && allAnswered)) {
         closeSession();
     }
 }

@@ -5,6 +5,7 @@
 // while it runs, which is how the control channel and in-process tests drive it.
 
 #include <cstdint>
+#include <deque>
 #include <mutex>
 #include <optional>
 #include <random>
@@ -64,8 +65,10 @@ private:
     struct Session {
         FileDescriptor fd;
         CommandFramer framer;
+        std::deque<std::string> commands;  // framed, waiting for room in the outbox
         Outbox outbox;
-        bool ending = false;  // no more commands are read: the end is planned or the peer left
+        bool endPlanned = false;    // a close or reset is queued: later commands are ignored
+        bool peerFinished = false;  // the client sends no more; close once all is answered
     };
 
     using Clock = Outbox::Clock;
@@ -74,6 +77,7 @@ private:
     void acceptConnection();
     void readFromClient();
     void closeSession();
+    void handleQueuedCommands(Clock::time_point now);
     void handleCommand(const std::string& command, Clock::time_point now);
     void queueUnsolicitedAndEarlyEnd(Clock::time_point now);
     void flushClient(Clock::time_point now);

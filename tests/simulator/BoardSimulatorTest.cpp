@@ -123,6 +123,31 @@ TEST_F(BoardSimServer, ClientLeavingMidReplyDoesNotDisturbTheNext) {
     EXPECT_EQ(next.ask("GETPORT 1"), "0\r\n");
 }
 
+TEST_F(BoardSimServer, AnswersEverythingAClientSentBeforeItStoppedSending) {
+    SimTestClient client(simulator.port());
+    client.send("GETPORT 1 \\r\\nGETADC 1 \\r\\n");
+    client.finishSending();
+    EXPECT_EQ(client.receiveLines(2), "0\r\n512\r\n");
+    EXPECT_EQ(client.receiveOnce().kind, Received::Kind::closed);
+}
+
+TEST_F(BoardSimServer, AClientThatDoesNotReadGetsEveryReplyLaterInOrder) {
+    constexpr int kCommands = 40;
+    constexpr std::size_t kReplyLength = 100000;  // 4 MB in all, more than is ever held at once
+    simulator.setFault(Fault{FaultKind::longReply, kReplyLength, {}});
+    SimTestClient client(simulator.port());
+    std::string commands;
+    for (int i = 0; i < kCommands; ++i)
+        commands += "GETADC 1 \\r\\n";
+    client.send(commands);
+    const std::string replies = client.receiveBytes(kCommands * kReplyLength, 60000ms);
+    ASSERT_EQ(replies.size(), kCommands * kReplyLength);
+    for (int i = 0; i < kCommands; ++i) {
+        EXPECT_EQ(replies.substr(i * kReplyLength, 4), "512#") << i;
+    }
+    EXPECT_EQ(simulator.status().commandsReceived, static_cast<std::uint64_t>(kCommands));
+}
+
 TEST(BoardSimConfig, RefusesANonLoopbackAddress) {
     BoardSimulator simulator(SimulatorConfig{.host = "10.11.12.13"});
     EXPECT_THROW(simulator.start(), std::runtime_error);

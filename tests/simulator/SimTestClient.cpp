@@ -33,6 +33,10 @@ void SimTestClient::send(std::string_view bytes) {
     sendAll(fd_.get(), bytes, kGenerousWait);
 }
 
+void SimTestClient::finishSending() {
+    ::shutdown(fd_.get(), SHUT_WR);
+}
+
 Received SimTestClient::receiveOnce(std::chrono::milliseconds wait) {
     if (!waitReadable(fd_.get(), wait)) return {};
     char buffer[8192];

@@ -29,6 +29,8 @@ public:
 
     bool connected() const { return fd_.valid(); }
     void send(std::string_view bytes);
+    // Half-closes the connection: the peer sees the end of the stream but may still answer.
+    void finishSending();
     // One receive, waiting at most `wait` for something to arrive.
     Received receiveOnce(std::chrono::milliseconds wait = kGenerousWait);
     // Receives until `count` bytes have come (fewer when the peer ends or time runs out).
