@@ -53,8 +53,10 @@ std::int64_t textToInteger(std::string_view text) {
                               : -static_cast<std::int64_t>(magnitude);
 }
 
+// std::round rounds halves away from zero in one step; adding 0.5 first would round twice,
+// wrongly just below a half and for odd values from 2^52 on.
 double roundHalfAwayFromZero(double value) {
-    return value > 0 ? std::floor(value + 0.5) : std::ceil(value - 0.5);
+    return std::round(value);
 }
 
 // Total: infinities print as the largest finite value of their sign and NaN as zero, so

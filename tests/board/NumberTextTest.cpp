@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <iomanip>
 #include <limits>
 #include <string>
 
@@ -102,9 +103,16 @@ TEST(RoundHalfAwayFromZero, FollowsTheRule) {
         {0.0, 0.0},
         {kMaxDouble, kMaxDouble},
         {-kMaxDouble, -kMaxDouble},
+        // Adding 0.5 before flooring rounds twice: just below a half it gives 1, and from 2^52
+        // on, where odd integers plus 0.5 round to even, it adds one.
+        {0.49999999999999994, 0.0},
+        {-0.49999999999999994, 0.0},
+        {4503599627370497.0, 4503599627370497.0},
+        {-4503599627370497.0, -4503599627370497.0},
+        {9007199254740991.0, 9007199254740991.0},
     };
     for (const auto& [value, rounded] : cases) {
-        EXPECT_EQ(roundHalfAwayFromZero(value), rounded) << value;
+        EXPECT_EQ(roundHalfAwayFromZero(value), rounded) << std::setprecision(17) << value;
     }
 }
 
