@@ -1,0 +1,121 @@
+#!/usr/bin/env bash
+# Takes the README's screenshots on a private X display (Xvfb with the Openbox window manager):
+# the login window, the main window with live values, a "TestFenster" notification after an input
+# changed, the console after a command, and the main window at QT_SCALE_FACTOR=2.
+# The client is the one ./run.sh builds (board on 127.0.0.1); the simulator answers it inside a
+# private network namespace where one can be made, so a demo already running here is not
+# disturbed, and on this machine's loopback otherwise. Anyone can rerun it:
+#     scripts/screenshots.sh [OUTPUT-FOLDER, default docs/screenshots]
+set -euo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
+out=$(realpath -m "${1:-$root/docs/screenshots}")
+build=$root/build-run
+source "$root/tests/install/desktop-session.sh"
+
+if [ -z "${TORVEK_PRIVATE_NETWORK:-}" ]; then
+    "$root/run.sh" --build-only
+    extra=()
+    for p in imagemagick openbox x11-xserver-utils; do
+        dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || extra+=("$p")
+    done
+    if [ ${#extra[@]} -gt 0 ]; then
+        sudo=""
+        [ "$(id -u)" -ne 0 ] && sudo="sudo"
+        DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -q --no-install-recommends "${extra[@]}"
+    fi
+fi
+in_private_network 127.0.0.1 "$root/scripts/$(basename "$0")" "$out" ||
+    echo "No private network namespace here: the simulator listens on this machine's loopback."
+[ -z "${TORVEK_PRIVATE_NETWORK:-}" ] || setup_private_network 127.0.0.1
+
+host=$(sed -n 's/^TORVEK_BOARD_HOST:STRING=//p' "$build/CMakeCache.txt")
+port=$(sed -n 's/^TORVEK_BOARD_PORT:STRING=//p' "$build/CMakeCache.txt")
+case $host in 127.*) ;; *) echo "screenshots.sh: $build is built for $host, not for this machine" >&2; exit 1 ;; esac
+mkdir -p "$out"
+
+# ImageMagick's import and convert; some machines put a stand-in named convert first in PATH.
+import=/usr/bin/import convert=/usr/bin/convert
+
+shot_frame() {   # shot_frame WINDOW FILE: the window with its title bar
+    sleep 0.5
+    "$import" -frame -window "$1" "$out/$2"
+    echo "  $2"
+}
+
+shot_client() {   # shot_client WINDOW FILE CROP: part of the window's client area
+    sleep 0.5
+    "$import" -window "$1" -crop "$3" +repage "$out/$2"
+    echo "  $2"
+}
+
+shot_screen() {   # shot_screen FILE
+    sleep 0.5
+    "$import" -window root "$out/$1"
+    echo "  $1"
+}
+
+# start_desktop SIZE: a display with a window manager (title, window menu and close box, as the
+# login window has them) and a calm background.
+start_desktop() {
+    start_display "$1"
+    sed 's|<titleLayout>.*</titleLayout>|<titleLayout>NLC</titleLayout>|' /etc/xdg/openbox/rc.xml >"$session_dir/openbox.xml"
+    openbox --sm-disable --config-file "$session_dir/openbox.xml" >"$session_dir/openbox.log" 2>&1 &
+    session_pids+=($!)
+    wait_until "xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q window" 50
+    xsetroot -solid '#3b5b73'
+}
+
+# start_board: the simulator, with readings that show every colour: relays 1 and 3 on, analog
+# inputs at 2,50 and 3,84 V, digital input 1 closed and 2 open.
+start_board() {
+    start_simulator "$build/torvek-boardsim" --host "$host" --port "$port" --control-port 0
+    control=$(sed -n 's/.*control on [0-9.]*:\([0-9]*\).*/\1/p' "$session_dir/simulator.log")
+    local line
+    for line in "relay 1 on" "relay 3 on" "adc 1 512" "adc 2 787" "input 1 closed" "input 2 open"; do tell "$line"; done
+}
+tell() { "$build/torvek-boardsim" --tell "$control" "$1" >/dev/null; }
+
+# log_in SCALE: starts the client and logs in; the main window's id in main.
+log_in() {
+    local scale=$1 login
+    QT_SCALE_FACTOR=$scale start_client "$build/torvek"
+    login=$(find_window 'AVR-NET-IO: Passwortabfrage')
+    type_into "$login" lumo
+    [ "$scale" = 1 ] && shot_frame "$login" login.png
+    click "$login" $((80 * scale)) $((50 * scale))          # "Anmelden"
+    main=$(find_window 'AVR-NET-IO-Torvek V[0-9.]+')
+}
+
+quit_client() {   # quit_client MAIN-WINDOW SCALE
+    click "$1" $((205 * $2)) $((540 * $2))                  # "QUIT"
+    wait_client_end 20
+}
+
+echo "Screenshots into $out:"
+begin_session
+start_board
+start_desktop 640x720
+log_in 1
+sleep 2                                                     # the first poll of the loop
+shot_frame "$main" main-window.png
+
+click "$main" 110 280                                       # the command field
+type_into "$main" VERSION
+click "$main" 265 280                                       # "Befehl Senden"
+shot_client "$main" console.png 420x140+0+245
+
+tell "input 1 open"
+note=$(find_window TestFenster 30)
+shot_screen notification.png
+xdotool windowfocus --sync "$note" key Return
+quit_client "$main" 1
+end_session
+
+begin_session
+start_board
+start_desktop 1000x1300
+log_in 2
+sleep 2
+shot_frame "$main" main-window-scale2.png
+quit_client "$main" 2
+end_session
