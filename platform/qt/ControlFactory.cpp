@@ -34,7 +34,6 @@ QWidget* createLabel(QWidget& window, const ControlSpec& spec) {
     const bool heading = spec.kind == ControlKind::Heading;
     label->setFont(heading ? headingFont() : controlFont());
     label->setTextFormat(Qt::PlainText);
-    label->setGeometry(spec.x, spec.y, spec.width, spec.height);
     if (spec.bordered && !heading) {
         label->setFrameStyle(QFrame::Panel | QFrame::Sunken);
         label->setIndent(kBorderIndent);
@@ -45,7 +44,6 @@ QWidget* createLabel(QWidget& window, const ControlSpec& spec) {
     label->setAlignment(horizontal | (severalLines ? Qt::AlignTop : Qt::AlignVCenter));
     label->setWordWrap(severalLines);
     label->setText(displayText(spec.text));
-    fitFontToText(*label);
     return label;
 }
 
@@ -134,6 +132,7 @@ QWidget* createControl(QWidget& window, const ControlSpec& spec) {
     if (!widget) return nullptr;
     widget->setObjectName(QStringLiteral("control%1").arg(spec.number));
     widget->setGeometry(spec.x, spec.y, spec.width, spec.height);
+    fitFontToText(*widget);
     describe(*widget, spec);
     widget->show();
     return widget;

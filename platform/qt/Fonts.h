@@ -5,15 +5,19 @@
 #include <QFont>
 
 class QLabel;
+class QPushButton;
+class QWidget;
 
 namespace torvek::qt {
 
 QFont controlFont();
 QFont headingFont();
-// Narrows the label's font until its text fits the label, for desktops whose default face is
-// wider than the one the layout was measured with.
-void fitFontToText(QLabel& label);
-// The room the label's text has, and whether its text fits there in the label's font.
-bool textFits(const QLabel& label);
+
+// Whether the text fits the room the control has for it, in the control's font.
+bool labelTextFits(const QLabel& label);
+bool buttonTextFits(const QPushButton& button);
+// Narrows the font of a label or button until its text fits, for desktops whose default face
+// is wider than the one the layout was measured with. Other widgets are left as they are.
+void fitFontToText(QWidget& control);
 
 }  // namespace torvek::qt

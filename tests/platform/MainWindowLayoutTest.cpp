@@ -6,8 +6,11 @@
 #include <QAccessible>
 #include <QFontMetrics>
 #include <QLabel>
+#include <QPushButton>
 #include <QRegularExpression>
 #include <QSlider>
+#include <QStyle>
+#include <QStyleOptionButton>
 #include <QTest>
 #include <algorithm>
 #include <vector>
@@ -122,6 +125,18 @@ bool fits(const QLabel& label) {
     return needed.width() <= room.width() && needed.height() <= room.height();
 }
 
+// A button's text inside the contents rectangle of its style, a few pixels off the frame.
+bool fits(const QPushButton& button) {
+    QStyleOptionButton option;
+    option.initFrom(&button);
+    option.text = button.text();
+    option.features =
+        button.isDefault() ? QStyleOptionButton::DefaultButton : QStyleOptionButton::None;
+    const QRect contents =
+        button.style()->subElementRect(QStyle::SE_PushButtonContents, &option, &button);
+    return QFontMetrics(button.font()).horizontalAdvance(button.text()) + 2 * 3 <= contents.width();
+}
+
 class MainWindowLayout : public ::testing::Test {
 protected:
     void build(bool mailEnabled) {
@@ -177,6 +192,10 @@ TEST_F(MainWindowLayout, EveryControlIsInItsPlaceWithItsTextAndTooltip) {
         ASSERT_NE(widget, nullptr);
         EXPECT_EQ(widget->geometry(), QRect(e.x, e.y, e.width, e.height));
         EXPECT_EQ(widget->toolTip(), QString::fromUtf8(e.tooltip));
+        if (const auto* button = qobject_cast<QPushButton*>(widget)) {
+            EXPECT_EQ(button->text(), shownText(e));
+            EXPECT_TRUE(fits(*button)) << e.text;
+        }
         if (e.look == Look::Widget) {
             EXPECT_EQ(accessibleName(widget), qobject_cast<QSlider*>(widget) || e.text[0] == '\0'
                                                   ? QString::fromUtf8(e.tooltip)

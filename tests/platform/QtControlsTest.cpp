@@ -10,6 +10,7 @@
 #include <QTextDocument>
 
 #include "platform/qt/ControlFactory.h"
+#include "platform/qt/Fonts.h"
 #include "tests/platform/QtWindowingFixture.h"
 
 namespace torvek::qt::test {
@@ -78,6 +79,22 @@ TEST_F(QtControlsTest, LabelsTakeTheirAlignmentBorderAndFont) {
     EXPECT_EQ(label(60)->alignment() & Qt::AlignHorizontal_Mask, Qt::AlignHCenter);
     EXPECT_GT(label(60)->font().weight(), label(number)->font().weight());
     EXPECT_EQ(accessibleName(label(60)), QStringLiteral("Ausgang 1-4"));
+}
+
+TEST_F(QtControlsTest, AFixedTextTooWideForItsControlGetsANarrowerFont) {
+    add(WindowId::Main, {30, ControlKind::Heading, 10, 100, 60, 20, "Digitaleingang"});
+    add(WindowId::Main, {59, ControlKind::PushButton, 320, 270, 70, 20,
+                         "Befehls\xFC"
+                         "bersicht"});
+    for (const int number : {30, 59}) {
+        const QFont font = control(number)->font();
+        EXPECT_TRUE(font.stretch() < headingFont().stretch() ||
+                    font.pixelSize() < headingFont().pixelSize());
+        EXPECT_GT(font.pixelSize(), 0);
+    }
+    EXPECT_TRUE(labelTextFits(*label(30)));
+    EXPECT_TRUE(buttonTextFits(*qobject_cast<QPushButton*>(control(59))));
+    EXPECT_TRUE(control(30)->font().bold());
 }
 
 TEST_F(QtControlsTest, TextColoursAreRedInTheLowestByte) {
