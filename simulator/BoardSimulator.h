@@ -57,7 +57,7 @@ public:
     bool setAdc(int input, int value);
     // The mode holds for this and later connections; counts start again from here.
     void setFault(Fault fault);
-    // Pushed at the client now, or at the next one to connect.
+    // Pushed at the client now (behind any reply still waiting), or at the next one to connect.
     void sendUnsolicited(std::string bytes);
     SimulatorStatus status() const;
 
