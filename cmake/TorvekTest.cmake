@@ -15,5 +15,8 @@ function(torvek_add_test name)
     if(ARG_QT)
         list(APPEND env "QT_QPA_PLATFORM=offscreen")
     endif()
-    gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES ENVIRONMENT "${env}" TIMEOUT 120)
+    # gtest_discover_tests flattens a list-valued ENVIRONMENT to its first entry, so every
+    # variable is set by running the test (and its discovery) through `cmake -E env`.
+    set_target_properties(${name} PROPERTIES CROSSCOMPILING_EMULATOR "${CMAKE_COMMAND};-E;env;${env}")
+    gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 120)
 endfunction()

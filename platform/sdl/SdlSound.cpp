@@ -41,6 +41,9 @@ SdlSound::~SdlSound() {
 bool SdlSound::open() {
     if (started_) return true;
     silenceAlsaDiagnostics();
+    // SDL would otherwise take SIGINT and SIGTERM for an event queue nobody reads, and the
+    // program would no longer end on a logout, a shutdown or a plain kill.
+    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return false;
     // One trial open, so that a missing device shows now and not at the first click.
     SDL_AudioSpec trial = specFor({1, 22050, 16});
