@@ -1,0 +1,78 @@
+// The console with any typed text and any reply: what goes to the board is the text with the
+// suffix, or for a display command exactly one 100-byte block; the log shows both sides; and
+// nothing is written outside the console buffer (101 bytes, watched by AddressSanitizer).
+#include <fuzzer/FuzzedDataProvider.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "app/Controls.h"
+#include "app/MonitorState.h"
+#include "console/Console.h"
+#include "fuzz/FuzzCheck.h"
+#include "fuzz/PacketPeer.h"
+#include "fuzz/PanelPlatform.h"
+
+namespace torvek {
+namespace {
+
+constexpr std::size_t kBlockSize = 100;
+
+struct Fixture {
+    Fixture() {
+        applyDefaults(state);
+        allocateExchangeBuffers(state);
+        state.settings.soundLoaded = 1;
+        state.link = peer.link();
+    }
+    fuzz::PacketPeer peer;
+    fuzz::PanelPlatform panel;
+    MonitorState state;
+};
+
+bool startsWithLcdCommand(std::string_view text) {
+    constexpr std::string_view prefix = "writelcd";
+    if (text.size() < prefix.size()) return false;
+    return std::equal(prefix.begin(), prefix.end(), text.begin(), [](char p, char c) {
+        return p == ((c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c);
+    });
+}
+
+std::string expectedFrame(const std::string& typed) {
+    if (!startsWithLcdCommand(typed)) return typed + " \\r\\n";
+    std::string block = typed.substr(0, kBlockSize - 1);
+    block += '\0';
+    block.resize(kBlockSize, ' ');
+    return block;
+}
+
+}  // namespace
+}  // namespace torvek
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    using namespace torvek;
+    static Fixture f;
+    FuzzedDataProvider input(data, size);
+    const std::string typed = input.ConsumeRandomLengthString(4096);
+    const std::string reply = input.ConsumeRemainingBytesAsString();
+
+    f.peer.dropUnreadReplies();
+    f.panel.ui.setText(control::commandField, typed);
+    f.peer.queueReply(reply);
+    sendConsoleCommand(f.state, f.panel.platform);
+
+    const std::vector<std::string> sent = f.peer.takeCommands();
+    FUZZ_CHECK(sent.size() == 1 && sent.front() == expectedFrame(typed));
+    const ExchangeBuffer& buffer = f.state.buffers.consoleBuffer;
+    FUZZ_CHECK(buffer.data()[buffer.capacity()] == 0);
+
+    const std::string_view received = std::string_view(reply).substr(0, kBlockSize);
+    const std::string shown(received.substr(0, received.find('\0')));
+    FUZZ_CHECK(f.state.replyText == shown);
+    const auto& lines = f.panel.ui.control(control::consoleLog).lines;
+    FUZZ_CHECK(lines.size() == 2 && lines[0] == ">" + typed && lines[1] == shown);
+    FUZZ_CHECK(f.panel.ui.control(control::sendButton).enabled);
+    return 0;
+}
