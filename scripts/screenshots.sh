@@ -11,6 +11,13 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 out=$(realpath -m "${1:-$root/docs/screenshots}")
 build=$root/build-run
 source "$root/tests/install/desktop-session.sh"
+trap 'echo "screenshots.sh: stopped at line $LINENO: $BASH_COMMAND" >&2' ERR
+
+die() {
+    echo "screenshots.sh: $*" >&2
+    [ -s "$session_dir/client.log" ] && { echo "client output:" >&2; cat "$session_dir/client.log" >&2; }
+    exit 1
+}
 
 if [ -z "${TORVEK_PRIVATE_NETWORK:-}" ]; then
     "$root/run.sh" --build-only
@@ -79,16 +86,16 @@ tell() { "$build/torvek-boardsim" --tell "$control" "$1" >/dev/null; }
 log_in() {
     local scale=$1 login
     QT_SCALE_FACTOR=$scale start_client "$build/torvek"
-    login=$(find_window 'AVR-NET-IO: Passwortabfrage')
+    login=$(find_window 'AVR-NET-IO: Passwortabfrage') || die "the login window did not appear"
     type_into "$login" lumo
     [ "$scale" = 1 ] && shot_frame "$login" login.png
     click "$login" $((80 * scale)) $((50 * scale))          # "Anmelden"
-    main=$(find_window 'AVR-NET-IO-Torvek V[0-9.]+')
+    main=$(find_window 'AVR-NET-IO-Torvek V[0-9.]+') || die "the main window did not appear"
 }
 
 quit_client() {   # quit_client MAIN-WINDOW SCALE
     click "$1" $((205 * $2)) $((540 * $2))                  # "QUIT"
-    wait_client_end 20
+    wait_client_end 20 || die "the client did not end after QUIT"
 }
 
 echo "Screenshots into $out:"
@@ -105,7 +112,7 @@ click "$main" 265 280                                       # "Befehl Senden"
 shot_client "$main" console.png 420x140+0+245
 
 tell "input 1 open"
-note=$(find_window TestFenster 30)
+note=$(find_window TestFenster 30) || die "no notification appeared"
 shot_screen notification.png
 xdotool windowfocus --sync "$note" key Return
 quit_client "$main" 1

@@ -64,9 +64,16 @@ click() {
     xdotool mousemove --sync --window "$1" "$2" "$3" click 1
 }
 
-# type_into WINDOW TEXT: gives the window the keyboard focus and types the text.
+# type_into WINDOW TEXT: gives the window the keyboard focus and types the text. Under a window
+# manager the window is first framed by it and then activated through it, so that the manager's
+# own focus change cannot take keys away halfway.
 type_into() {
-    xdotool windowfocus --sync "$1"
+    if xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'; then
+        wait_until "xprop -id $1 _NET_FRAME_EXTENTS 2>/dev/null | grep -q =" 50
+        xdotool windowactivate --sync "$1"
+    else
+        xdotool windowfocus --sync "$1"
+    fi
     xdotool type --delay 40 "$2"
 }
 
