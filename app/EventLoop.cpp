@@ -57,13 +57,7 @@ void dispatchControlEvent(MonitorState& state, Platform& platform, const Event& 
 }
 
 void runPass(MonitorState& state, Platform& platform) {
-    const Event event = platform.ui.waitForEvent(kEventWaitMs);
-    state.lastEvent = event.kind;
-    state.settings.pollIntervalMs = platform.ui.sliderPosition(control::intervalSlider) * 1000;
-    refreshIntervalLabels(state, platform);
-    runDuePoll(state, platform);
-    dispatchControlEvent(state, platform, event);
-    drawBoardPicture(state, platform.ui);
+    runPassAfterWait(state, platform, platform.ui.waitForEvent(kEventWaitMs));
 }
 
 // The probe, and the link when the end sequence has not closed it already.
@@ -75,6 +69,15 @@ void closeOpenLinks(MonitorState& state) {
 }
 
 }  // namespace
+
+void runPassAfterWait(MonitorState& state, Platform& platform, const Event& event) {
+    state.lastEvent = event.kind;
+    state.settings.pollIntervalMs = platform.ui.sliderPosition(control::intervalSlider) * 1000;
+    refreshIntervalLabels(state, platform);
+    runDuePoll(state, platform);
+    dispatchControlEvent(state, platform, event);
+    drawBoardPicture(state, platform.ui);
+}
 
 void runMonitorLoop(MonitorState& state, Platform& platform) {
     do {

@@ -1,0 +1,61 @@
+// One pass of the loop on its own: it handles the event it is given and waits for nothing.
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "app/Controls.h"
+#include "app/EventLoop.h"
+#include "app/MainWindow.h"
+#include "app/PollSchedule.h"
+#include "media/Media.h"
+#include "tests/fakes/FakePlatform.h"
+
+namespace torvek {
+namespace {
+
+class OnePass : public testing::Test {
+protected:
+    void SetUp() override {
+        allocateExchangeBuffers(state);
+        applyDefaults(state);
+        loadMedia(state, fp.platform);
+        buildMainWindow(state, fp.platform);
+        fp.ui.setSliderPosition(control::intervalSlider, 10);
+        fp.ui.calls.clear();
+    }
+
+    void pass(Event event) { runPassAfterWait(state, fp.platform, event); }
+
+    fake::FakePlatform fp;
+    MonitorState state;
+};
+
+TEST_F(OnePass, NotDueSetsBothLabelsDrawsThePictureAndWaitsForNothing) {
+    state.nextPollTick = tickAfter(fp.clock.tick, 3'400);
+    pass({EventKind::Other, 0});
+    EXPECT_EQ(fp.ui.waits, 0);
+    EXPECT_EQ(state.lastEvent, EventKind::Other);
+    EXPECT_EQ(state.settings.pollIntervalMs, 10'000);
+    EXPECT_EQ(fp.ui.text(control::intervalValueLabel), "10");
+    EXPECT_EQ(fp.ui.text(control::countdownLabel), countdownText(3));
+    EXPECT_EQ(fp.ui.calls, (std::vector<std::string>{"setText 32", "setText 35", "drawPicture"}));
+    EXPECT_EQ(fp.sound.plays, 0);
+    EXPECT_EQ(state.nextPollTick, tickAfter(fp.clock.tick, 3'400));
+}
+
+// Without a link the poll decodes empty replies; what matters here is that it ran, then the
+// handler, then the picture.
+TEST_F(OnePass, DuePollRunsBeforeTheClickThatWokeThePass) {
+    state.nextPollTick = tickAsStored(fp.clock.tick);
+    pass({EventKind::Control, control::quitButton});
+    EXPECT_EQ(fp.sound.plays, 1);
+    EXPECT_EQ(state.nextPollTick, tickAfter(fp.clock.tick, 10'000));
+    EXPECT_EQ(state.lastEvent, EventKind::CloseRequest);
+    EXPECT_EQ(fp.ui.text(control::outputStatusLabel(1)), "OFFEN");
+    EXPECT_EQ(fp.ui.calls.back(), "drawPicture");
+}
+
+}  // namespace
+}  // namespace torvek
