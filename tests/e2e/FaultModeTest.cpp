@@ -1,0 +1,241 @@
+// The real program against a misbehaving board. For each fault mode of the simulated board the
+// program keeps polling, its loop keeps waking between polls, it shows what the decoding rules
+// make of the bytes that its receives got, it presents the notifications the changes call for,
+// and QUIT still ends it with status 0.
+
+#include <gtest/gtest.h>
+
+#include <QStringList>
+#include <optional>
+#include <ostream>
+#include <string>
+#include <variant>
+#include <vector>
+
+#include "app/Controls.h"
+#include "simulator/Escapes.h"
+#include "simulator/Fault.h"
+#include "tests/e2e/ScreenRules.h"
+#include "tests/e2e/WireModel.h"
+#include "tests/support/ProgramDriver.h"
+
+namespace torvek::e2e {
+namespace {
+
+using test::ProgramDriver;
+
+// When every command got the same reply, the screen shows this.
+struct SameReplyScreen {
+    std::string relay;
+    std::string analog;
+    std::string digital;
+    std::string boardText;  // each of the four settings texts
+
+    Screen screen() const {
+        return {{relay, relay, relay, relay},
+                {analog, analog},
+                {digital, digital},
+                boardInfoText(boardText, boardText, boardText, boardText)};
+    }
+};
+
+struct FaultCase {
+    std::string name;
+    std::string controlLine;  // to the simulator once the main window is up
+    int polls;                // watched under the fault
+    std::optional<SameReplyScreen> shows;
+    // The ends of the notification subjects in order, where the bytes decide them alone.
+    std::optional<std::vector<std::string>> notices;
+};
+
+void PrintTo(const FaultCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
+// The board before the fault: relays 1 and 3 on, input 1 open, analog readings 512 and 205.
+void prepareBoard(ProgramDriver& program) {
+    for (const char* line : {"relay 1 on", "relay 3 on", "input 1 open", "adc 1 512", "adc 2 205"})
+        ASSERT_EQ(program.tellBoard(line), "ok\n") << line;
+}
+
+QStringList readScreen(const ProgramDriver& program) {
+    QStringList texts;
+    for (const int number : kScreenControls)
+        texts << program.labelText(number);
+    return texts;
+}
+
+// Whether the countdown shows another text than it did, with no poll in between.
+class CountdownWatch {
+public:
+    void arm(const ProgramDriver& program) {
+        text_ = program.labelText(control::countdownLabel);
+        clicks_ = program.clicks();
+    }
+    bool movedWithoutPoll(const ProgramDriver& program) {
+        if (program.clicks() != clicks_) arm(program);
+        return program.labelText(control::countdownLabel) != text_;
+    }
+
+private:
+    QString text_;
+    int clicks_ = 0;
+};
+
+struct Observed {
+    QStringList before;
+    sim::BoardState board;
+    int clicksBefore = 0;
+    std::size_t messagesBefore = 0;
+    int polls = 0;
+    QStringList after;
+};
+
+struct ParsedFault {
+    sim::Fault fault;
+    std::string unsolicited;
+};
+
+ParsedFault parseFault(const std::string& controlLine) {
+    const auto command = sim::parseFaultCommand(std::string_view(controlLine).substr(6));
+    if (const auto* unsolicited = std::get_if<sim::UnsolicitedBytes>(&command)) {
+        return {{}, unsolicited->bytes};
+    }
+    return {std::get<sim::Fault>(command), {}};
+}
+
+std::string joined(const QStringList& texts) {
+    return texts.join(QStringLiteral(" | ")).toStdString();
+}
+
+// The subject is the first line of a notification.
+std::vector<std::string> noticeEnds(const std::vector<test::ShownMessage>& messages,
+                                    std::size_t from) {
+    std::vector<std::string> ends;
+    for (std::size_t i = from; i < messages.size(); ++i) {
+        const test::ShownMessage& m = messages[i];
+        EXPECT_EQ(m.title, QStringLiteral("TestFenster"));
+        EXPECT_EQ(m.format, Qt::PlainText);
+        const QString subject = m.text.section(QLatin1Char('\n'), 0, 0);
+        EXPECT_TRUE(subject.startsWith(QStringLiteral("AVR-NET-IO ("))) << subject.toStdString();
+        ends.push_back(subject.section(QStringLiteral(" - "), 1).toStdString());
+    }
+    return ends;
+}
+
+class FaultModeTest : public ::testing::TestWithParam<FaultCase> {};
+
+TEST_P(FaultModeTest, ProgramKeepsPollingShowsTheDecodedRepliesAndQuits) {
+    const FaultCase& c = GetParam();
+    ProgramDriver program;
+    if (program.unavailable()) GTEST_SKIP() << *program.unavailable();
+    prepareBoard(program);
+    Observed seen;
+    CountdownWatch countdown;
+
+    program.logIn();
+    program.stepWhenMainWindowIsUp("apply the fault", [&] {
+        program.moveSlider(2);  // polls two seconds apart, so the countdown has two values
+        seen.before = readScreen(program);
+        seen.board = program.board().status().board;
+        seen.clicksBefore = program.clicks();
+        seen.messagesBefore = program.messages().size();
+        EXPECT_EQ(program.tellBoard(c.controlLine), "ok\n");
+    });
+    program.step(
+        "polls under the fault", [&] { return program.clicks() >= seen.clicksBefore + c.polls; },
+        [&] {
+            seen.polls = program.clicks() - seen.clicksBefore;
+            seen.after = readScreen(program);
+            countdown.arm(program);
+        });
+    program.step(
+        "the countdown moves before the next poll",
+        [&] { return countdown.movedWithoutPoll(program); }, [] {});
+    program.quit();
+
+    EXPECT_EQ(program.run(), 0);
+    ASSERT_TRUE(program.stepsDone());
+    ASSERT_EQ(seen.before.size(), static_cast<qsizetype>(kScreenControls.size()));
+
+    const Screen initial{{}, {}, {"---", "---"}, {}};
+    const Verdict baseline = canShow(boardStream({}, seen.board, 1), initial, 1, seen.before);
+    EXPECT_TRUE(baseline.possible)
+        << "before the fault the window shows\n  " << joined(seen.before) << "\n"
+        << baseline.why;
+
+    const ParsedFault fault = parseFault(c.controlLine);
+    Screen before;
+    before.digitals = {seen.before[6].toStdString(), seen.before[7].toStdString()};
+    const Verdict verdict =
+        canShow(boardStream(fault.fault, seen.board, seen.polls, fault.unsolicited), before,
+                seen.polls, seen.after);
+    EXPECT_TRUE(verdict.possible) << "after " << seen.polls << " polls the window shows\n  "
+                                  << joined(seen.after) << "\n"
+                                  << verdict.why;
+    if (c.shows) {
+        EXPECT_EQ(joined(seen.after), joined(shownTexts(c.shows->screen())));
+    }
+
+    const auto notices = noticeEnds(program.messages(), seen.messagesBefore);
+    if (c.notices) {
+        EXPECT_EQ(notices, *c.notices);
+    }
+}
+
+const SameReplyScreen kNothing{"OFFEN", "0,00", "GESCHLOSSEN", ""};
+const std::vector<std::string> kAllFell = {
+    "'Digital 1' GESCHLOSSEN)", "'Analog 1' runter auf 0,00)", "'Analog 2' runter auf 0,00)"};
+
+std::string replyOfEveryByte() {
+    std::string bytes;
+    for (int byte = 1; byte <= 0xFF; ++byte)
+        bytes += static_cast<char>(byte);
+    return "fault reply " + sim::escapeBytes(bytes);
+}
+
+std::vector<FaultCase> faultCases() {
+    const std::string garbage = "\x80\x81\x8d\x8f\x90\x9d\x9f\xa0\xfe\xff\x01\x1b[2J\x07\t\x7f<&>";
+    return {
+        {"NoFault", "fault none", 1, std::nullopt, std::vector<std::string>{}},
+        {"CloseAfterFourCommands", "fault close-after 4", 2, kNothing, kAllFell},
+        {"ResetAfterOneCommand", "fault reset-after 1", 2, kNothing, kAllFell},
+        {"NeverAnswers", "fault silent", 1, kNothing, kAllFell},
+        {"ZeroBytes", "fault reply \\0\\0\\0\\0", 1, kNothing, kAllFell},
+        {"GarbageCutAtZeroByte",
+         "fault reply \\x80\\x81\\x8d\\x8f\\x90\\x9d\\x9f\\xa0\\xfe\\xff\\x01\\x1b[2J\\x07\\t"
+         "\\x7f<&>\\0tail",
+         1, SameReplyScreen{"OFFEN", "0,00", "GESCHLOSSEN", garbage}, kAllFell},
+        {"EveryByteValue", replyOfEveryByte(), 1, std::nullopt, std::nullopt},
+        {"HugeExponent", "fault reply 1e400\\r\\n", 1,
+         SameReplyScreen{"OFFEN", "1797", "OFFEN", "1e400\r\n"},
+         std::vector<std::string>{"'Digital 2' OFFEN)", "'Analog 1' runter auf 1797)",
+                                  "'Analog 2' runter auf 1797)"}},
+        {"NegativeBelowRounding", "fault reply -0.1\\r\\n", 1,
+         SameReplyScreen{"OFFEN", "0,00", "GESCHLOSSEN", "-0.1\r\n"}, kAllFell},
+        {"HexadecimalReading", "fault reply $FFFF\\r\\n", 1,
+         SameReplyScreen{"OFFEN", "0,00", "GESCHLOSSEN", "$FFFF\r\n"},
+         std::vector<std::string>{"'Digital 1' GESCHLOSSEN)", "'Analog 1' hoch auf 0,00)",
+                                  "'Analog 2' hoch auf 0,00)"}},
+        {"BinaryReading", "fault reply %101\\r\\n", 1,
+         SameReplyScreen{"OFFEN", "0,00", "GESCHLOSSEN", "%101\r\n"}, kAllFell},
+        {"MarkupInTexts", "fault reply <img src=x>\\r\\n", 1,
+         SameReplyScreen{"OFFEN", "0,00", "GESCHLOSSEN", "<img src=x>\r\n"}, kAllFell},
+        {"ThirtyDigitNumber", "fault reply 123456789012345678901234567890\\r\\n", 1,
+         SameReplyScreen{"OFFEN", "6028", "OFFEN", "123456789012345678901234567890\r\n"},
+         std::vector<std::string>{"'Digital 2' OFFEN)", "'Analog 1' hoch auf 6028)",
+                                  "'Analog 2' hoch auf 6028)"}},
+        {"DelayWithinTheWait", "fault delay 300", 1, std::nullopt, std::vector<std::string>{}},
+        {"DelayBeyondTheWait", "fault delay 2500", 1, std::nullopt, std::nullopt},
+        {"RepliesInTwoPieces", "fault split 300", 2, std::nullopt, std::nullopt},
+        {"Replies150Bytes", "fault long 150", 2, std::nullopt, std::nullopt},
+        {"Replies1000Bytes", "fault long 1000", 2, std::nullopt, std::nullopt},
+        {"UnsolicitedBytes", "fault unsolicited 1\\r\\n", 2, std::nullopt, std::nullopt},
+    };
+}
+
+INSTANTIATE_TEST_SUITE_P(FaultModes, FaultModeTest, ::testing::ValuesIn(faultCases()),
+                         [](const auto& info) { return info.param.name; });
+
+}  // namespace
+}  // namespace torvek::e2e

@@ -1,0 +1,53 @@
+#pragma once
+// Whether a screen can be what the program shows when the board's bytes do not line up with
+// the exchanges: replies in pieces, longer than one receive takes, late, cut off by the end of
+// the connection, or bytes nobody asked for. The board's side is the simulator's own reply
+// plan; the client's side is the rule of one receive per exchange, of at most so many bytes,
+// within a bounded wait. Where only timing decides (whether a piece is there yet when a receive
+// is made), the model allows every order, so a test built on it asserts behaviour, not timing.
+
+#include <QStringList>
+#include <array>
+#include <string>
+#include <vector>
+
+#include "simulator/BoardState.h"
+#include "simulator/Fault.h"
+#include "tests/e2e/ScreenRules.h"
+
+namespace torvek::e2e {
+
+// Bytes asked for by the receives of a poll, in the order of its commands.
+inline constexpr std::array<std::size_t, kExchangesPerPoll> kReceiveLimits = {
+    200, 100, 100, 100, 200, 100, 100, 100, 100};
+
+struct BoardPiece {
+    int command = 0;  // the command, counted from 1 after the fault, that it answers; 0: none
+    std::string bytes;
+    bool late = false;  // sent so long after its command that a receive may give up first
+};
+
+enum class StreamEnd { open, closed, reset };
+
+struct BoardStream {
+    std::vector<BoardPiece> pieces;  // in the order they go out
+    StreamEnd end = StreamEnd::open;
+    int endCommand = 0;  // the command after whose reply the connection ends
+};
+
+// What the simulated board sends during `polls` polls under the fault, from the moment it was
+// set; `unsolicited` bytes were pushed at that moment.
+BoardStream boardStream(const sim::Fault& fault, const sim::BoardState& board, int polls,
+                        const std::string& unsolicited = {});
+
+struct Verdict {
+    bool possible = false;
+    std::string why;  // when not: the first text no order of arrival explains, and the choices
+};
+
+// Whether the window can show `shown` (the texts of kScreenControls) after `polls` polls over
+// the stream, starting from the screen `before`.
+Verdict canShow(const BoardStream& stream, const Screen& before, int polls,
+                const QStringList& shown);
+
+}  // namespace torvek::e2e
