@@ -27,7 +27,14 @@ namespace torvek::test {
 namespace {
 
 constexpr int kTickMs = 25;
-constexpr std::uint16_t kBoardPort = 50290;  // the client's built-in port
+
+MonitorSettings builtInSettings() {
+    MonitorState state;
+    applyDefaults(state);
+    return state.settings;
+}
+
+}  // namespace
 
 // One application for the whole test program. It is never destroyed: Qt wants it to outlive
 // every widget, and a static one would end after Qt's own statics.
@@ -41,17 +48,20 @@ void ensureApplication() {
     (void)application;
 }
 
-}  // namespace
-
 ProgramDriver::ProgramDriver() {
     ensureApplication();
     if (!enterPrivateBoardNetwork()) {
         unavailable_ = "no private network namespace";
         return;
     }
+    const MonitorSettings settings = builtInSettings();
+    if (settings.boardHost != kBoardAddress) {
+        unavailable_ = "the program was built for the board at " + settings.boardHost;
+        return;
+    }
     sim::SimulatorConfig config;
-    config.host = kBoardAddress;
-    config.port = kBoardPort;
+    config.host = settings.boardHost;
+    config.port = static_cast<std::uint16_t>(settings.boardPort);
     config.allowNonLoopback = true;  // the address lives on the private namespace's loopback
     board_ = std::make_unique<sim::BoardSimulator>(config);
     try {

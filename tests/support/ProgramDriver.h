@@ -32,6 +32,9 @@ struct ShownMessage {
     Qt::TextFormat format;
 };
 
+// The test program's one QApplication on the offscreen platform (unless another was chosen).
+void ensureApplication();
+
 class ProgramDriver {
 public:
     using Condition = std::function<bool()>;
