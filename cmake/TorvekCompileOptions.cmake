@@ -4,6 +4,11 @@ function(torvek_compile_options target)
     if(TORVEK_WERROR)
         target_compile_options(${target} PRIVATE -Werror)
     endif()
+    if(TORVEK_SANITIZE AND CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+        # g++ 12 misreads the instrumented code inside the standard library (std::regex,
+        # std::function) as possibly uninitialised; the plain build keeps the warning.
+        target_compile_options(${target} PRIVATE -Wno-maybe-uninitialized)
+    endif()
 endfunction()
 
 if(TORVEK_SANITIZE)
