@@ -24,7 +24,7 @@
 namespace torvek {
 namespace {
 
-constexpr std::size_t kLongestReply = 1500;  // longer than every buffer
+constexpr std::size_t kLongestReply = 256;  // more than any receive takes
 
 struct Exchange {
     ExchangeBuffer ExchangeBuffers::*buffer;

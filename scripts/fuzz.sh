@@ -4,6 +4,7 @@
 # Niced, two targets at a time at most (FUZZ_JOBS, default 2), each growing its own corpus in
 # build-fuzz/corpus/<target>; prints the executions per target and fails if any target found a
 # crash or a broken invariant (the input is kept in build-fuzz/fuzz/artifacts).
+# FUZZ_TARGETS="a b" runs only those targets.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 source fuzz/targets.sh
@@ -11,6 +12,7 @@ source fuzz/targets.sh
 seconds=${1:-600}
 runs=${2:-10000000}
 jobs=${FUZZ_JOBS:-2}
+read -ra targets <<<"${FUZZ_TARGETS:-${fuzz_targets[*]}}"
 renice -n 10 -p $$ >/dev/null  # the build and every run after it share the machine politely
 fuzz_build
 logs="$fuzz_build_dir/fuzz/logs"
@@ -28,7 +30,7 @@ run_one() {
     fi
 }
 
-for target in "${fuzz_targets[@]}"; do
+for target in "${targets[@]}"; do
     while [ "$(jobs -rp | wc -l)" -ge "$jobs" ]; do wait -n || true; done
     run_one "$target" &
 done
