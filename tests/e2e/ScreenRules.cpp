@@ -5,7 +5,6 @@
 #include <cstdio>
 #include <limits>
 #include <locale>
-#include <regex>
 #include <sstream>
 
 namespace torvek::e2e {
@@ -23,13 +22,37 @@ double limited(double value) {
     return std::clamp(value, -max, max);
 }
 
-// The leading decimal number; "C"-locale stream reading holds an overflow at the largest
-// finite value of its sign and lets an underflow become (nearly) zero.
+std::size_t digitsFrom(const std::string& text, std::size_t i) {
+    while (i < text.size() && text[i] >= '0' && text[i] <= '9')
+        ++i;
+    return i;
+}
+
+// The leading decimal number: sign, digits with a "." fraction (one digit at least), and an
+// exponent only when digits follow its "e". "C"-locale stream reading holds an overflow at the
+// largest finite value of its sign and lets an underflow become (nearly) zero.
 double leadingNumber(const std::string& text) {
-    static const std::regex number(R"(^[ \t\n\v\f\r]*([+-]?(\d+\.?\d*|\.\d+)([eE][+-]?\d+)?))");
-    std::smatch match;
-    if (!std::regex_search(text, match, number)) return 0.0;
-    std::istringstream in(match[1].str());
+    std::size_t begin = 0;
+    while (begin < text.size() &&
+           std::string_view(" \t\n\v\f\r").find(text[begin]) != std::string_view::npos)
+        ++begin;
+    std::size_t end = begin;
+    if (end < text.size() && (text[end] == '+' || text[end] == '-')) ++end;
+    const std::size_t mantissa = end;
+    end = digitsFrom(text, end);
+    std::size_t digits = end - mantissa;
+    if (end < text.size() && text[end] == '.') {
+        const std::size_t fraction = end + 1;
+        end = digitsFrom(text, fraction);
+        digits += end - fraction;
+    }
+    if (digits == 0) return 0.0;
+    if (end < text.size() && (text[end] == 'e' || text[end] == 'E')) {
+        std::size_t exponent = end + 1;
+        if (exponent < text.size() && (text[exponent] == '+' || text[exponent] == '-')) ++exponent;
+        if (digitsFrom(text, exponent) > exponent) end = digitsFrom(text, exponent);
+    }
+    std::istringstream in(text.substr(begin, end - begin));
     in.imbue(std::locale::classic());
     double value = 0.0;
     in >> value;

@@ -1,0 +1,241 @@
+// A seeded random run of thousands of polls through the wire: a scripted board on 127.0.0.1
+// answers each command with what the run chose (readings near the last one and far from it,
+// garbage, markup, empty and zero-byte replies, a few that never come, and at the end a board
+// that closes the connection). After every poll the state and the labels must hold what the
+// decoding rules make of those bytes, and the notifications must be exactly those the change
+// rules call for: none missed, none twice, in order, with their texts and references.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <array>
+#include <mutex>
+#include <optional>
+#include <random>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "tests/e2e/PollRig.h"
+#include "tests/e2e/ScreenRules.h"
+#include "tests/monitor/ChangeModel.h"
+#include "tests/support/BoardPeer.h"
+
+namespace torvek::e2e {
+namespace {
+
+using namespace std::string_view_literals;
+
+constexpr std::uint32_t kSeed = 20'120'305;
+constexpr int kPolls = 3'000;
+constexpr int kPollsAfterClose = 20;
+constexpr int kSilentReplies = 2;  // each costs the receive's whole wait
+
+constexpr std::array<const char*, kExchangesPerPoll> kCommands = {
+    "Version \\r\\n",  "Getip \\r\\n",    "Getgw \\r\\n",     "Getmask \\r\\n",  "Getstatus \\r\\n",
+    "GETADC 1 \\r\\n", "GETADC 2 \\r\\n", "GETPORT 1 \\r\\n", "GETPORT 2 \\r\\n"};
+
+// What the board does for one command of a poll.
+struct Answer {
+    std::string bytes;
+    bool silent = false;
+    bool close = false;
+};
+using PollScript = std::array<Answer, kExchangesPerPoll>;
+
+// The scripted board: the test sets the answers of the next poll before the poll begins.
+class ScriptedBoard {
+public:
+    ScriptedBoard() : peer_([this](const std::string& command) { return answer(command); }) {}
+    int port() const { return peer_.port(); }
+    void script(const PollScript& next) {
+        std::lock_guard lock(mutex_);
+        script_ = next;
+    }
+
+private:
+    test::PeerAnswer answer(const std::string& command) {
+        std::lock_guard lock(mutex_);
+        for (std::size_t i = 0; i < kCommands.size(); ++i) {
+            if (command != kCommands[i]) continue;
+            const Answer& a = script_[i];
+            return {.bytes = a.bytes, .silent = a.silent, .close = a.close};
+        }
+        return {.bytes = "ERR\r\n"};
+    }
+
+    std::mutex mutex_;
+    PollScript script_;
+    test::BoardPeer peer_;  // last: its thread uses the script
+};
+
+class ReplyGenerator {
+public:
+    explicit ReplyGenerator(std::uint32_t seed) : rng_(seed) {}
+
+    int below(int n) { return std::uniform_int_distribution<int>(0, n - 1)(rng_); }
+    template <std::size_t N>
+    std::string pick(const std::array<std::string_view, N>& texts) {
+        return std::string(texts[static_cast<std::size_t>(below(static_cast<int>(N)))]);
+    }
+
+    std::string boardText(std::string_view plain) {
+        if (below(6) != 0) return std::string(plain) + "\r\n";
+        return pick(std::array{"\0"sv, "\0ignored"sv, "<b>x</b>\r\n"sv, "\xC4\x80\x9F\r\n"sv,
+                               "no line end"sv, "\r\n\r\n"sv});
+    }
+
+    std::string status() {
+        if (below(10) == 0) {
+            return pick(std::array{"\0"sv, "S01"sv, "S0000"sv, "<S11111111>"sv, "\0S1"sv});
+        }
+        std::string bits = "S";
+        for (int i = 0; i < 8; ++i)
+            bits += below(2) == 0 ? '0' : '1';
+        return bits + "\r\n";
+    }
+
+    std::string reading(int& last) {
+        switch (below(12)) {
+            case 0:
+                return pick(std::array{"\0"sv, "abc"sv, " \t"sv, "-"sv, "\0 512"sv, "<i>7</i>"sv,
+                                       "\xFF\xFE"sv});
+            case 1:
+                return pick(std::array{"1e400"sv, "-1e400"sv, "-0.1"sv, "-5"sv, "2.9"sv,
+                                       "99999999999999999999"sv, "$1FF"sv, "%1000000000"sv, "+12"sv,
+                                       " \t7"sv});
+            case 2:
+                last = below(1024);
+                return std::to_string(last) + "\r\n";
+            default:
+                last = std::clamp(last + below(7) - 3, 0, 1023);
+                return std::to_string(last) + (below(4) == 0 ? "" : "\r\n");
+        }
+    }
+
+    std::string port() {
+        if (below(8) == 0) {
+            return pick(std::array{"\0"sv, "7"sv, "x"sv, " 1"sv, "\0\0"sv, "10"sv, "2\r\n"sv});
+        }
+        return below(2) == 0 ? "0\r\n" : "1\r\n";
+    }
+
+    LocalDateTime dateTime() {
+        return {1990 + below(110), 1 + below(12), 1 + below(28), below(24), below(60), below(60)};
+    }
+
+private:
+    std::mt19937 rng_;
+};
+
+PollScript randomPoll(ReplyGenerator& gen, std::array<int, 2>& readings) {
+    PollScript s;
+    s[0].bytes = gen.boardText("AVR-NET-IO 1.03");
+    s[1].bytes = gen.boardText("127.0.0.1");
+    s[2].bytes = gen.boardText("127.0.0.254");
+    s[3].bytes = gen.boardText("255.0.0.0");
+    s[4].bytes = gen.status();
+    s[5].bytes = gen.reading(readings[0]);
+    s[6].bytes = gen.reading(readings[1]);
+    s[7].bytes = gen.port();
+    s[8].bytes = gen.port();
+    return s;
+}
+
+// What the receives of the poll deliver: nothing for a silent board or a closed connection.
+PollTexts receivedTexts(const PollScript& script, bool& closed) {
+    PollTexts texts;
+    for (std::size_t i = 0; i < texts.size(); ++i) {
+        const Answer& a = script[i];
+        texts[i] = closed || a.silent ? std::string() : receivedText(a.bytes);
+        closed = closed || a.close;
+    }
+    return texts;
+}
+
+std::string withoutLineEnds(std::string text) {
+    std::erase(text, '\r');
+    std::erase(text, '\n');
+    return text;
+}
+
+// The state and the labels after the poll, against the rules applied to what was received.
+void expectDecoded(PollRig& rig, const PollTexts& texts, const Screen& screen, int poll) {
+    const MonitorState& s = rig.state;
+    fake::FakeWindowing& ui = rig.fakes.ui;
+    SCOPED_TRACE("poll " + std::to_string(poll) + ": " + describe(screen));
+    const BoardInfo expectedBoard{texts[0], texts[1], texts[2], texts[3]};
+    EXPECT_EQ(s.board.versionText, expectedBoard.versionText);
+    EXPECT_EQ(s.board.ipText, expectedBoard.ipText);
+    EXPECT_EQ(s.board.gatewayText, expectedBoard.gatewayText);
+    EXPECT_EQ(s.board.maskText, expectedBoard.maskText);
+    EXPECT_EQ(ui.control(24).text, screen.boardInfo);
+    for (int i = 0; i < 4; ++i) {
+        EXPECT_EQ(s.outputs[i].status, screen.relays[i]);
+        EXPECT_EQ(ui.control(15 + i).text, screen.relays[i]);
+    }
+    for (int i = 0; i < 2; ++i) {
+        EXPECT_EQ(s.analogs[i].raw, withoutLineEnds(texts[5 + i]));
+        EXPECT_EQ(s.analogs[i].display, screen.analogs[i]);
+        EXPECT_EQ(ui.control(45 + i).text, screen.analogs[i]);
+        EXPECT_EQ(s.digitals[i].status, screen.digitals[i]);
+        EXPECT_EQ(ui.control(49 + i).text, screen.digitals[i]);
+    }
+}
+
+TEST(PollModel, RandomPollsThroughTheWireDecodeAndNotifyAsTheRulesSay) {
+    ReplyGenerator gen(kSeed);
+    ScriptedBoard board;
+    std::array<int, 2> readings{512, 205};
+    PollScript script = randomPoll(gen, readings);
+    board.script(script);
+    PollRig rig(board.port());
+    bool closed = false;
+    Screen screen =
+        screenAfterPoll(receivedTexts(script, closed), Screen{{}, {}, {"---", "---"}, {}});
+    test::ChangeModel model;
+    for (int i = 0; i < 2; ++i)
+        model.setValue(i, integerReading(rig.state.analogs[i].raw));
+    model.takeReferences(rig.state);
+
+    std::array<int, kSilentReplies> silentAt{};
+    for (int& at : silentAt)
+        at = 1 + gen.below(kPolls * kExchangesPerPoll);
+    const int lastPoll = kPolls + kPollsAfterClose;
+    std::size_t presented = 0;
+    for (int poll = 1; poll <= lastPoll; ++poll) {
+        script = randomPoll(gen, readings);
+        for (int exchange = 0; exchange < kExchangesPerPoll; ++exchange) {
+            const int number = (poll - 1) * kExchangesPerPoll + exchange + 1;
+            script[static_cast<std::size_t>(exchange)].silent =
+                std::find(silentAt.begin(), silentAt.end(), number) != silentAt.end();
+        }
+        if (poll == kPolls) script[static_cast<std::size_t>(gen.below(9))].close = true;
+        board.script(script);
+        rig.fakes.clock.now = gen.dateTime();
+
+        const PollTexts texts = receivedTexts(script, closed);
+        screen = screenAfterPoll(texts, screen);
+        rig.scheduledPoll();
+        expectDecoded(rig, texts, screen, poll);
+        for (int i = 0; i < 2; ++i)
+            model.setValue(i, integerReading(rig.state.analogs[i].raw));
+        const std::vector<std::string> expected =
+            model.expectedMessages(rig.state, rig.fakes.clock.now);
+
+        const std::vector<fake::Message>& messages = rig.fakes.ui.messages;
+        ASSERT_EQ(messages.size() - presented, expected.size()) << "poll " << poll;
+        for (std::size_t k = 0; k < expected.size(); ++k) {
+            EXPECT_EQ(messages[presented + k].caption, "TestFenster");
+            EXPECT_EQ(messages[presented + k].text, expected[k]) << "poll " << poll;
+        }
+        presented = messages.size();
+        model.expectState(rig.state, poll);
+        if (HasFailure()) FAIL() << "stopped at poll " << poll;
+    }
+    EXPECT_TRUE(closed);
+    EXPECT_GT(presented, static_cast<std::size_t>(kPolls / 2));  // the run did notify
+}
+
+}  // namespace
+}  // namespace torvek::e2e

@@ -1,0 +1,90 @@
+// Ten thousand polls in one process against the simulated board, its inputs changing so that
+// notifications are composed and presented too: the open descriptors and the memory in use
+// stay where they stood after a warm-up.
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <iostream>
+
+#include "simulator/BoardSimulator.h"
+#include "tests/e2e/PollRig.h"
+
+#if defined(__SANITIZE_ADDRESS__)
+#include <sanitizer/allocator_interface.h>
+#endif
+
+namespace torvek::e2e {
+namespace {
+
+constexpr int kWarmUpPolls = 1'000;
+constexpr int kPolls = 10'000;
+constexpr std::int64_t kMemorySlack = 512 << 10;
+
+std::int64_t openDescriptors() {
+    std::int64_t count = 0;
+    for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator("/proc/self/fd"))
+        ++count;
+    return count;
+}
+
+// The resident set; under AddressSanitizer, whose quarantine holds freed memory back on
+// purpose, the bytes the allocator has handed out and not got back.
+std::int64_t memoryInUse() {
+#if defined(__SANITIZE_ADDRESS__)
+    return static_cast<std::int64_t>(__sanitizer_get_current_allocated_bytes());
+#else
+    std::ifstream statm("/proc/self/statm");
+    std::int64_t pages = 0;
+    std::int64_t resident = 0;
+    statm >> pages >> resident;
+    return resident * ::sysconf(_SC_PAGESIZE);
+#endif
+}
+
+// Every 7th poll an input flips and a reading moves, so both detections notify now and then.
+void changeBoard(sim::BoardSimulator& board, int poll) {
+    if (poll % 7 != 0) return;
+    board.setInput(1 + poll % 2, (poll / 7) % 2 == 0);
+    board.setAdc(1 + poll % 2, (poll * 37) % 1024);
+}
+
+void pollAndForget(PollRig& rig, sim::BoardSimulator& board, int poll) {
+    changeBoard(board, poll);
+    rig.scheduledPoll();
+    rig.fakes.ui.calls.clear();  // the fake's own records would grow otherwise
+    rig.fakes.ui.messages.clear();
+}
+
+TEST(PollResources, TenThousandPollsLeaveDescriptorsAndMemoryAsTheyWere) {
+    sim::BoardSimulator board({});
+    board.start();
+    PollRig rig(board.port());
+    int notices = 0;
+    rig.fakes.ui.onMessage = [&](const fake::Message&) { ++notices; };
+
+    for (int poll = 0; poll < kWarmUpPolls; ++poll)
+        pollAndForget(rig, board, poll);
+    const std::int64_t descriptorsBefore = openDescriptors();
+    const std::int64_t memoryBefore = memoryInUse();
+    const int noticesBefore = notices;
+    for (int poll = kWarmUpPolls; poll < kWarmUpPolls + kPolls; ++poll)
+        pollAndForget(rig, board, poll);
+    const std::int64_t descriptorsAfter = openDescriptors();
+    const std::int64_t memoryAfter = memoryInUse();
+
+    std::cout << "after " << kPolls << " polls: descriptors " << descriptorsBefore << " -> "
+              << descriptorsAfter << ", memory in use " << memoryBefore << " -> " << memoryAfter
+              << " bytes, " << notices - noticesBefore << " notifications\n";
+    EXPECT_EQ(descriptorsAfter, descriptorsBefore);
+    EXPECT_LT(memoryAfter - memoryBefore, kMemorySlack);
+    EXPECT_GT(notices - noticesBefore, kPolls / 7);  // the detections did run
+    EXPECT_EQ(board.status().commandsReceived, 9u * (1 + kWarmUpPolls + kPolls));
+    EXPECT_EQ(board.status().connectionsAccepted, 1u);
+}
+
+}  // namespace
+}  // namespace torvek::e2e

@@ -1,0 +1,45 @@
+#pragma once
+// The poll of the real program and its change detection on a board at 127.0.0.1, with the fake
+// windows recording labels and notifications: start-up's preparation, main window, initial
+// poll and references, then one call per scheduled poll as the event loop makes it.
+
+#include <stdexcept>
+
+#include "app/MainWindow.h"
+#include "app/MonitorState.h"
+#include "app/Startup.h"
+#include "board/BoardLink.h"
+#include "board/PollCycle.h"
+#include "monitor/ChangeDetection.h"
+#include "tests/fakes/FakePlatform.h"
+
+namespace torvek::e2e {
+
+class PollRig {
+public:
+    explicit PollRig(int port) {
+        allocateExchangeBuffers(state);
+        applyDefaults(state);
+        state.link = openBoardLink("127.0.0.1", port, LinkKind::stream);
+        if (!state.link) throw std::runtime_error("no connection to the board");
+        buildMainWindow(state, fakes.platform);
+        pollBoard(state, fakes.ui);
+        takeReferenceSnapshot(state);
+    }
+    ~PollRig() {
+        if (state.link) closeBoardLink(*state.link);
+    }
+    PollRig(const PollRig&) = delete;
+    PollRig& operator=(const PollRig&) = delete;
+
+    void scheduledPoll() {
+        pollBoard(state, fakes.ui);
+        detectDigitalChanges(state, fakes.platform);
+        detectAnalogChanges(state, fakes.platform);
+    }
+
+    fake::FakePlatform fakes;
+    MonitorState state;
+};
+
+}  // namespace torvek::e2e
