@@ -44,4 +44,6 @@ run_suite() {
 echo "== fuzz targets, briefly"
 scripts/fuzz-smoke.sh
 run_suite build
+echo "== memcheck of end-to-end runs"
+BUILD_DIR=build scripts/memcheck.sh
 run_suite build-asan -DTORVEK_SANITIZE=ON

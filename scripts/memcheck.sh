@@ -1,0 +1,42 @@
+#!/usr/bin/env bash
+# Valgrind's memcheck on end-to-end runs of the real program (Qt offscreen, in-process, inside a
+# private network namespace): log in, poll the simulated board, present notifications, use the
+# console, survive a board that closes the connection, end through QUIT. It must report no
+# errors and no definite leaks; memcheck.supp beside this script holds only noise of system
+# libraries. test.sh runs it on its build (half a minute).
+#   scripts/memcheck.sh            builds build-memcheck and checks
+#   BUILD_DIR=build scripts/memcheck.sh   uses a configured build instead
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+if ! command -v valgrind >/dev/null; then
+    apt-get update -qq && apt-get install -y --no-install-recommends valgrind >/dev/null
+fi
+
+build=${BUILD_DIR:-build-memcheck}
+cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTORVEK_WERROR=ON >/dev/null
+cmake --build "$build" -j "$(nproc)" --target e2e_fault_mode_test e2e_plain_text_test
+
+# name of the run, test program, gtest filter
+runs=(
+    "notifications-and-close e2e_fault_mode_test FaultModes/FaultModeTest.*/HugeExponent:FaultModes/FaultModeTest.*/CloseAfterFourCommands"
+    "console-and-message-boxes e2e_plain_text_test PlainTextTest.*"
+)
+status=0
+for run in "${runs[@]}"; do
+    read -r name program filter <<<"$run"
+    log="$build/memcheck-$name.log"
+    echo "== memcheck $name"
+    if QT_QPA_PLATFORM=offscreen SDL_AUDIODRIVER=dummy valgrind --tool=memcheck \
+        --leak-check=full --errors-for-leak-kinds=definite --show-leak-kinds=definite,possible \
+        --error-exitcode=1 --num-callers=40 --suppressions=scripts/memcheck.supp \
+        --log-file="$log" "$build/tests/e2e/$program" --gtest_filter="$filter"; then
+        echo "   clean"
+    else
+        echo "   FAILED, see $log"
+        status=1
+    fi
+    grep -E "ERROR SUMMARY|definitely lost|indirectly lost|possibly lost|still reachable" "$log" |
+        sed 's/^==[0-9]*== /   /'
+done
+exit $status
