@@ -8,7 +8,7 @@ packages=(
     libsdl2-dev
     libgtest-dev libgmock-dev libbenchmark-dev
     clang libclang-rt-dev
-    fonts-dejavu-core fonts-dejavu-extra
+    fonts-dejavu-core fonts-dejavu-extra valgrind
     xvfb xauth iproute2 util-linux
     desktop-file-utils appstream dpkg-dev xdotool x11-utils
 )
