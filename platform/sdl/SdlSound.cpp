@@ -40,6 +40,7 @@ SdlSound::~SdlSound() {
 
 bool SdlSound::open() {
     if (started_) return true;
+    finishTrial();  // an earlier open that failed may still be ending SDL's audio
     silenceAlsaDiagnostics();
     // SDL would otherwise take SIGINT and SIGTERM for an event queue nobody reads, and the
     // program would no longer end on a logout, a shutdown or a plain kill.
@@ -48,11 +49,17 @@ bool SdlSound::open() {
     // One trial open, so that a missing device shows now and not at the first click.
     SDL_AudioSpec trial = specFor({1, 22050, 16});
     const SDL_AudioDeviceID id = SDL_OpenAudioDevice(nullptr, 0, &trial, nullptr, 0);
-    if (id == 0) {
-        SDL_QuitSubSystem(SDL_INIT_AUDIO);
-        return false;
-    }
-    SDL_CloseAudioDevice(id);
+    // Closing the trial device waits for its last buffers, and ending SDL's audio waits for
+    // the ALSA driver's device watch, which wakes only every 100 ms: together up to a tenth
+    // of a second that start-up need not wait for. The next call into SDL waits instead.
+    trial_ = std::thread([id] {
+        if (id != 0) {
+            SDL_CloseAudioDevice(id);
+        } else {
+            SDL_QuitSubSystem(SDL_INIT_AUDIO);
+        }
+    });
+    if (id == 0) return false;
     stopping_ = false;
     closer_ = std::thread(&SdlSound::closeDeviceWhenQuiet, this);
     started_ = true;
@@ -73,6 +80,7 @@ bool SdlSound::load(const PcmFormat& format, std::span<const std::uint8_t> sampl
 }
 
 void SdlSound::play() {
+    finishTrial();
     std::lock_guard lock(mutex_);
     if (samples_.empty() || !openDevice()) return;
     // Whatever is left of a click still sounding is dropped, so plays never overlap or queue.
@@ -84,6 +92,7 @@ void SdlSound::play() {
 }
 
 void SdlSound::close() {
+    finishTrial();
     {
         std::lock_guard lock(mutex_);
         if (!started_) return;
@@ -105,6 +114,10 @@ SDL_AudioDeviceID SdlSound::device() const {
 std::uint32_t SdlSound::queuedBytes() const {
     std::lock_guard lock(mutex_);
     return device_ == 0 ? 0 : SDL_GetQueuedAudioSize(device_);
+}
+
+void SdlSound::finishTrial() {
+    if (trial_.joinable()) trial_.join();
 }
 
 bool SdlSound::openDevice() {

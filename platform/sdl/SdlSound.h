@@ -38,12 +38,16 @@ private:
     using Clock = std::chrono::steady_clock;
 
     void closeDeviceWhenQuiet();  // the closer thread
-    void closeDevice();           // with mutex_ held
-    bool openDevice();            // with mutex_ held
+    // Waits for the trial of open() to be cleaned up; every later call into SDL comes after it.
+    // load() needs no wait: it touches SDL only for a device that a play has opened.
+    void finishTrial();
+    void closeDevice();  // with mutex_ held
+    bool openDevice();   // with mutex_ held
 
     mutable std::mutex mutex_;
     std::condition_variable wake_;
     std::thread closer_;
+    std::thread trial_;      // closes the trial device, or ends SDL's audio when none opened
     bool started_ = false;   // SDL's audio is up and the closer runs
     bool stopping_ = false;  // tells the closer to end
     std::vector<std::uint8_t> samples_;

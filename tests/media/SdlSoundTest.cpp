@@ -116,6 +116,20 @@ TEST_F(SdlSoundTest, WithoutADeviceEverythingIsQuietlyRefused) {
     sound.close();
 }
 
+// The disk driver starts but cannot open its device where no file can be written. SDL's audio
+// ends on a thread of its own after such a trial; the next open starts it afresh.
+TEST_F(SdlSoundTest, AnOpenAfterAFailedTrialStartsAfresh) {
+    useDriver("disk");
+    setenv("SDL_DISKAUDIOFILE", "/nonexistent-folder/click.raw", 1);
+    EXPECT_FALSE(sound.open());
+    sound.play();
+    EXPECT_EQ(sound.device(), 0u);
+    useDriver("dummy");
+    openAndLoadClick();
+    sound.play();
+    EXPECT_NE(sound.device(), 0u);
+}
+
 TEST_F(SdlSoundTest, RefusesSamplesItCannotPlay) {
     ASSERT_TRUE(sound.open());
     const std::vector<std::uint8_t> bytes(12);
