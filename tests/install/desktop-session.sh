@@ -29,14 +29,29 @@ wait_until() {
     done
 }
 
-# start_display WIDTHxHEIGHT: Xvfb on a free display number, reachable only through its socket.
+# start_display WIDTHxHEIGHT: Xvfb, reachable only through its socket. Left to choose a free
+# number itself, Xvfb looks only at the sockets of its own network namespace, so displays in two
+# namespaces could both take :0 and the later one would unlink the earlier one's socket file; a
+# random number held by its lock file in /tmp cannot clash that way.
 start_display() {
-    Xvfb -displayfd 3 -nolisten tcp -screen 0 "${1}x24" 3>"$session_dir/display" 2>"$session_dir/xvfb.log" &
-    session_pids+=($!)
-    wait_until "grep -q '[0-9]' '$session_dir/display'" 100 || { cat "$session_dir/xvfb.log" >&2; return 1; }
-    DISPLAY=":$(head -n 1 "$session_dir/display")"
-    export DISPLAY
-    unset WAYLAND_DISPLAY
+    local attempt number pid
+    for attempt in 1 2 3 4 5; do
+        number=$(( 100 + (RANDOM * 32768 + RANDOM) % 30000 ))
+        Xvfb ":$number" -displayfd 3 -nolisten tcp -screen 0 "${1}x24" 3>"$session_dir/display" 2>"$session_dir/xvfb.log" &
+        pid=$!
+        wait_until "grep -q '[0-9]' '$session_dir/display' || ! kill -0 $pid 2>/dev/null" 100
+        if kill -0 "$pid" 2>/dev/null && grep -q '[0-9]' "$session_dir/display"; then
+            session_pids+=("$pid")
+            DISPLAY=":$number"
+            export DISPLAY
+            unset WAYLAND_DISPLAY
+            return 0
+        fi
+        kill "$pid" 2>/dev/null || true
+        wait "$pid" 2>/dev/null || true
+    done
+    cat "$session_dir/xvfb.log" >&2
+    return 1
 }
 
 # start_simulator PROGRAM ARGS...: starts it and waits until it listens.
@@ -54,9 +69,17 @@ start_client() {
 }
 
 # find_window TITLE-REGEX [SECONDS]: prints the id of the first visible window whose whole title
-# matches, waiting for it to appear.
+# matches, waiting for it to appear. A search fails now and then when a window goes away while
+# it is being looked at (the connecting window, a closed message), so it is simply asked again.
 find_window() {
-    timeout "${2:-20}" xdotool search --sync --onlyvisible --name "^$1\$" 2>/dev/null | head -n 1
+    local tries=$(( ${2:-20} * 10 )) found
+    while [ "$tries" -gt 0 ]; do
+        found=$(xdotool search --onlyvisible --name "^$1\$" 2>/dev/null | head -n 1) || true
+        [ -n "$found" ] && { echo "$found"; return 0; }
+        tries=$((tries - 1))
+        sleep 0.1
+    done
+    return 1
 }
 
 # click WINDOW X Y: a left click at a point of the window, in device pixels.
