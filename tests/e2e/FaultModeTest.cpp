@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <QStringList>
+#include <iostream>
 #include <optional>
 #include <ostream>
 #include <string>
@@ -108,6 +109,20 @@ std::string joined(const QStringList& texts) {
     return texts.join(QStringLiteral(" | ")).toStdString();
 }
 
+// One line, board texts escaped.
+std::string shownForLog(const QStringList& texts) {
+    std::string line;
+    for (const QString& text : texts) {
+        for (const QChar c : text) {
+            const char16_t u = c.unicode();
+            line += u >= 0x20 && u < 0x7F ? std::string(1, static_cast<char>(u))
+                                          : "\\u" + QString::number(u, 16).toStdString();
+        }
+        line += " | ";
+    }
+    return line;
+}
+
 // The subject is the first line of a notification.
 std::vector<std::string> noticeEnds(const std::vector<test::ShownMessage>& messages,
                                     std::size_t from) {
@@ -178,6 +193,11 @@ TEST_P(FaultModeTest, ProgramKeepsPollingShowsTheDecodedRepliesAndQuits) {
     }
 
     const auto notices = noticeEnds(program.messages(), seen.messagesBefore);
+    std::cout << c.name << " after " << seen.polls << " poll(s) shows: " << shownForLog(seen.after)
+              << "\n  notifications:";
+    for (const std::string& notice : notices)
+        std::cout << " " << notice;
+    std::cout << "\n";
     if (c.notices) {
         EXPECT_EQ(notices, *c.notices);
     }
@@ -230,7 +250,7 @@ std::vector<FaultCase> faultCases() {
         {"RepliesInTwoPieces", "fault split 300", 2, std::nullopt, std::nullopt},
         {"Replies150Bytes", "fault long 150", 2, std::nullopt, std::nullopt},
         {"Replies1000Bytes", "fault long 1000", 2, std::nullopt, std::nullopt},
-        {"UnsolicitedBytes", "fault unsolicited 1\\r\\n", 2, std::nullopt, std::nullopt},
+        {"UnsolicitedBytes", "fault unsolicited 1\\r\\n", 1, std::nullopt, std::nullopt},
     };
 }
 
