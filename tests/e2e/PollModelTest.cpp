@@ -31,10 +31,6 @@ constexpr int kPolls = 3'000;
 constexpr int kPollsAfterClose = 20;
 constexpr int kSilentReplies = 2;  // each costs the receive's whole wait
 
-constexpr std::array<const char*, kExchangesPerPoll> kCommands = {
-    "Version \\r\\n",  "Getip \\r\\n",    "Getgw \\r\\n",     "Getmask \\r\\n",  "Getstatus \\r\\n",
-    "GETADC 1 \\r\\n", "GETADC 2 \\r\\n", "GETPORT 1 \\r\\n", "GETPORT 2 \\r\\n"};
-
 // What the board does for one command of a poll.
 struct Answer {
     std::string bytes;
@@ -56,8 +52,8 @@ public:
 private:
     test::PeerAnswer answer(const std::string& command) {
         std::lock_guard lock(mutex_);
-        for (std::size_t i = 0; i < kCommands.size(); ++i) {
-            if (command != kCommands[i]) continue;
+        for (std::size_t i = 0; i < kPollCommands.size(); ++i) {
+            if (command != kPollCommands[i]) continue;
             const Answer& a = script_[i];
             return {.bytes = a.bytes, .silent = a.silent, .close = a.close};
         }

@@ -14,6 +14,10 @@
 namespace torvek::e2e {
 
 inline constexpr int kExchangesPerPoll = 9;
+// The commands of a poll as the client writes them, in their order.
+inline constexpr std::array<std::string_view, kExchangesPerPoll> kPollCommands = {
+    "Version \\r\\n",  "Getip \\r\\n",    "Getgw \\r\\n",     "Getmask \\r\\n",  "Getstatus \\r\\n",
+    "GETADC 1 \\r\\n", "GETADC 2 \\r\\n", "GETPORT 1 \\r\\n", "GETPORT 2 \\r\\n"};
 using PollTexts = std::array<std::string, kExchangesPerPoll>;  // in the order of the commands
 
 // The values of the polled channels, as Windows-1252 texts.

@@ -12,11 +12,6 @@ namespace torvek::e2e {
 
 namespace {
 
-// The commands of a poll as the client writes them.
-constexpr std::array<const char*, kExchangesPerPoll> kPollCommands = {
-    "Version \\r\\n",  "Getip \\r\\n",    "Getgw \\r\\n",     "Getmask \\r\\n",  "Getstatus \\r\\n",
-    "GETADC 1 \\r\\n", "GETADC 2 \\r\\n", "GETPORT 1 \\r\\n", "GETPORT 2 \\r\\n"};
-
 // A receive can give up (after two seconds) before a piece that comes this late.
 constexpr std::chrono::milliseconds kLate{1000};
 
@@ -133,7 +128,7 @@ private:
     }
 };
 
-std::string framed(const char* command) {
+std::string framed(std::string_view command) {
     sim::CommandFramer framer;
     return framer.feed(command).at(0);
 }
@@ -148,7 +143,7 @@ BoardStream boardStream(const sim::Fault& fault, const sim::BoardState& board, i
     model.state() = board;
     int command = 0;
     for (int poll = 0; poll < polls; ++poll) {
-        for (const char* text : kPollCommands) {
+        for (const std::string_view text : kPollCommands) {
             ++command;
             const sim::Reply reply = model.handle(framed(text));
             for (const sim::PlannedChunk& chunk :

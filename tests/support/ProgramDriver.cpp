@@ -48,9 +48,11 @@ void ensureApplication() {
     (void)application;
 }
 
+// The namespace comes first: without root it needs a process that has started no thread yet.
 ProgramDriver::ProgramDriver() {
+    const bool privateNetwork = enterPrivateBoardNetwork();
     ensureApplication();
-    if (!enterPrivateBoardNetwork()) {
+    if (!privateNetwork) {
         unavailable_ = "no private network namespace";
         return;
     }
