@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <array>
+#include <iostream>
 #include <mutex>
 #include <optional>
 #include <random>
@@ -229,6 +230,7 @@ TEST(PollModel, RandomPollsThroughTheWireDecodeAndNotifyAsTheRulesSay) {
         model.expectState(rig.state, poll);
         if (HasFailure()) FAIL() << "stopped at poll " << poll;
     }
+    std::cout << lastPoll << " polls, " << presented << " notifications, all as the model says\n";
     EXPECT_TRUE(closed);
     EXPECT_GT(presented, static_cast<std::size_t>(kPolls / 2));  // the run did notify
 }
