@@ -11,6 +11,7 @@
 #include "platform/qt/Bitmap.h"
 #include "platform/qt/ControlFactory.h"
 #include "platform/qt/MessageBox.h"
+#include "platform/qt/Palette.h"
 #include "platform/qt/TopLevelWindow.h"
 
 namespace torvek::qt {
@@ -20,6 +21,7 @@ QtWindowing::QtWindowing(std::span<const std::uint8_t> iconBitmap, MessagePresen
     if (!presenter_) presenter_ = [](QMessageBox& box) { box.exec(); };
     QApplication::setQuitOnLastWindowClosed(false);  // only the core ends the program
     QApplication::setWindowIcon(icon_);              // message boxes carry it too
+    keepLightPalette();
 }
 
 QtWindowing::~QtWindowing() {
