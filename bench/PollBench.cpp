@@ -1,0 +1,173 @@
+// Poll cost: pollBoard on the open link to the simulator, against the nine bare send/receive
+// round trips it is made of, on the same socket to the same simulator. The two run interleaved
+// in random order, repetition by repetition, so that a busy neighbour weighs on both alike.
+
+#include <benchmark/benchmark.h>
+#include <sys/socket.h>
+
+#include <array>
+#include <cstdint>
+#include <iostream>
+#include <map>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "bench/AllocationCount.h"
+#include "bench/ClientRig.h"
+#include "bench/Figures.h"
+#include "bench/NullWindowing.h"
+#include "board/BoardLink.h"
+#include "board/ExchangeBuffer.h"
+#include "board/PollCycle.h"
+#include "simulator/BoardModel.h"
+
+namespace torvek::bench {
+namespace {
+
+constexpr double kPollCostGoal = 1.3;
+constexpr int kAllocationPolls = 200;
+
+struct Exchange {
+    std::string_view command;
+    std::size_t maxBytes;
+};
+
+// The poll's nine commands and the bytes it asks for per reply.
+constexpr std::array<Exchange, 9> kPollExchanges = {{
+    {"Version \\r\\n", 200},
+    {"Getip \\r\\n", 100},
+    {"Getgw \\r\\n", 100},
+    {"Getmask \\r\\n", 100},
+    {"Getstatus \\r\\n", 200},
+    {"GETADC 1 \\r\\n", 100},
+    {"GETADC 2 \\r\\n", 100},
+    {"GETPORT 1 \\r\\n", 100},
+    {"GETPORT 2 \\r\\n", 100},
+}};
+
+ClientRig* rig = nullptr;
+NullWindowing noWindow;
+
+void nineBareRoundTrips(int socket) {
+    char reply[201];
+    for (const Exchange& e : kPollExchanges) {
+        ::send(socket, e.command.data(), e.command.size(), MSG_NOSIGNAL);
+        benchmark::DoNotOptimize(::recv(socket, reply, e.maxBytes, 0));
+    }
+}
+
+// The link's share: the nine exchanges as the poll makes them, without decoding or labels.
+void nineLinkExchanges(MonitorState& state) {
+    ExchangeBuffer& buffer = state.buffers.versionBuffer;
+    for (const Exchange& e : kPollExchanges) {
+        sendCommand(*state.link, e.command);
+        benchmark::DoNotOptimize(
+            receivedText(buffer, readReply(*state.link, buffer, static_cast<int>(e.maxBytes))));
+    }
+}
+
+void PollBoard(benchmark::State& s) {
+    for (auto _ : s)
+        pollBoard(rig->state, rig->ui);
+}
+
+void NineBareRoundTrips(benchmark::State& s) {
+    for (auto _ : s)
+        nineBareRoundTrips(rig->socket());
+}
+
+void NineLinkExchanges(benchmark::State& s) {
+    for (auto _ : s)
+        nineLinkExchanges(rig->state);
+}
+
+void PollBoardWithoutQt(benchmark::State& s) {
+    for (auto _ : s)
+        pollBoard(rig->state, noWindow);
+}
+
+BENCHMARK(PollBoard)->Unit(benchmark::kMicrosecond);
+BENCHMARK(NineBareRoundTrips)->Unit(benchmark::kMicrosecond);
+BENCHMARK(NineLinkExchanges)->Unit(benchmark::kMicrosecond);
+BENCHMARK(PollBoardWithoutQt)->Unit(benchmark::kMicrosecond);
+
+// The console's table as usual, and the median of every benchmark for the figures.
+class MedianReporter : public benchmark::ConsoleReporter {
+public:
+    MedianReporter() : ConsoleReporter(OO_Tabular) {}  // no colours: run.sh reads the lines
+    void ReportRuns(const std::vector<Run>& runs) override {
+        ConsoleReporter::ReportRuns(runs);
+        for (const Run& run : runs) {
+            if (run.run_type == Run::RT_Aggregate && run.aggregate_name == "median") {
+                medians[run.run_name.function_name] = run.GetAdjustedRealTime();
+            }
+        }
+    }
+    std::map<std::string, double> medians;
+};
+
+template <typename Work>
+double allocationsPer(int times, Work work) {
+    const std::uint64_t before = allocationsOnThisThread();
+    for (int i = 0; i < times; ++i)
+        work();
+    return static_cast<double>(allocationsOnThisThread() - before) / times;
+}
+
+void reportAllocations() {
+    const double perPoll = allocationsPer(kAllocationPolls, [] { pollBoard(rig->state, rig->ui); });
+    const double perBare =
+        allocationsPer(kAllocationPolls, [] { nineBareRoundTrips(rig->socket()); });
+    printFigure("poll: heap allocations per pollBoard (per nine bare round trips)",
+                fixed(perPoll, 1) + " (" + fixed(perBare, 1) + ")");
+}
+
+void reportPollCost(const std::map<std::string, double>& medians) {
+    const double poll = medians.at("PollBoard");
+    const double bare = medians.at("NineBareRoundTrips");
+    const double ratio = poll / bare;
+    printFigure("poll cost: pollBoard / nine bare round trips", fixed(ratio, 3) + "x",
+                "<= " + fixed(kPollCostGoal, 1) + "x", verdict(ratio <= kPollCostGoal));
+    printFigure("poll: pollBoard median", fixed(poll, 1) + " us");
+    printFigure("poll: nine bare round trips median", fixed(bare, 1) + " us");
+    printFigure("poll: nine exchanges of the link (sendCommand, readReply, receivedText)",
+                fixed(medians.at("NineLinkExchanges") / bare, 3) + "x");
+    printFigure("poll: pollBoard with a toolkit that does nothing",
+                fixed(medians.at("PollBoardWithoutQt") / bare, 3) + "x");
+}
+
+// The figures assume the link stays in step with the board: every reply read whole.
+bool linkInStep() {
+    pollBoard(rig->state, rig->ui);
+    return rig->state.board.versionText == sim::kVersionReply;
+}
+
+}  // namespace
+}  // namespace torvek::bench
+
+int main(int argc, char** argv) {
+    using namespace torvek::bench;
+    BenchApplication application(argv);
+    std::vector<char*> args(argv, argv + argc);
+    std::string repetitions = "--benchmark_repetitions=15";
+    std::string interleave = "--benchmark_enable_random_interleaving=true";
+    std::string aggregates = "--benchmark_report_aggregates_only=true";
+    std::string minTime = "--benchmark_min_time=0.1";
+    args.insert(args.begin() + 1,
+                {repetitions.data(), interleave.data(), aggregates.data(), minTime.data()});
+    int benchArgc = static_cast<int>(args.size());
+    benchmark::Initialize(&benchArgc, args.data());
+
+    ClientRig client;
+    rig = &client;
+    MedianReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    if (!linkInStep()) {
+        std::cerr << "bench_poll: the link fell out of step; the figures are void\n";
+        return 1;
+    }
+    reportPollCost(reporter.medians);
+    reportAllocations();
+    benchmark::Shutdown();
+}
