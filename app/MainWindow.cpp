@@ -22,10 +22,10 @@ constexpr const char* kBoardInfoPlaceholder =
 
 ControlSpec label(int number, int x, int y, int width, int height, std::string text,
                   Align align = Align::Left, bool bordered = false) {
-    ControlSpec spec{number, ControlKind::Label, x, y, width, height, std::move(text)};
-    spec.align = align;
-    spec.bordered = bordered;
-    return spec;
+    ControlSpec layout{number, ControlKind::Label, x, y, width, height, std::move(text)};
+    layout.align = align;
+    layout.bordered = bordered;
+    return layout;
 }
 
 ControlSpec boxed(int number, int x, int y, int width, std::string text,
@@ -34,14 +34,14 @@ ControlSpec boxed(int number, int x, int y, int width, std::string text,
 }
 
 ControlSpec heading(int number, int x, int y, int width, std::string text) {
-    ControlSpec spec{number, ControlKind::Heading, x, y, width, 20, std::move(text)};
-    spec.align = Align::Centre;
-    return spec;
+    ControlSpec layout{number, ControlKind::Heading, x, y, width, 20, std::move(text)};
+    layout.align = Align::Centre;
+    return layout;
 }
 
-ControlSpec withTooltip(ControlSpec spec, std::string tooltip) {
-    spec.tooltip = std::move(tooltip);
-    return spec;
+ControlSpec withTooltip(ControlSpec layout, std::string tooltip) {
+    layout.tooltip = std::move(tooltip);
+    return layout;
 }
 
 int rowY(int firstY, std::size_t index) {
@@ -182,16 +182,16 @@ std::vector<ControlSpec> mainWindowControls(const MonitorState& state) {
 void buildMainWindow(MonitorState& state, Platform& platform) {
     Windowing& ui = platform.ui;
     if (!ui.openWindow(mainWindowSpec())) shutdown(state, platform);
-    for (const ControlSpec& spec : mainWindowControls(state)) {
-        const bool created = ui.addControl(WindowId::Main, spec);
-        if (created && spec.number == control::boardInfoLabel) {
-            ui.setTextColour(spec.number, state.settings.colorBlue);
+    for (const ControlSpec& layout : mainWindowControls(state)) {
+        const bool created = ui.addControl(WindowId::Main, layout);
+        if (created && layout.number == control::boardInfoLabel) {
+            ui.setTextColour(layout.number, state.settings.colorBlue);
         }
-        if (created && spec.number == control::intervalSlider) {
-            ui.setSliderPosition(spec.number, 1);
+        if (created && layout.number == control::intervalSlider) {
+            ui.setSliderPosition(layout.number, 1);
         }
         // The picture goes in after the console and before the mail button and the slider.
-        if (spec.number == control::consoleLog) drawBoardPicture(state, ui);
+        if (layout.number == control::consoleLog) drawBoardPicture(state, ui);
     }
 }
 

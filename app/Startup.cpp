@@ -29,8 +29,8 @@ constexpr int kLoginWaitMs = 500;
 }
 
 // No start-up window has a message of its own for failing to open; the program ends quietly.
-void openOrEnd(MonitorState& state, Platform& platform, const WindowSpec& spec) {
-    if (!platform.ui.openWindow(spec)) shutdown(state, platform);
+void openOrEnd(MonitorState& state, Platform& platform, const WindowSpec& layout) {
+    if (!platform.ui.openWindow(layout)) shutdown(state, platform);
 }
 
 void openLoginWindow(MonitorState& state, Platform& platform) {

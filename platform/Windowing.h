@@ -68,8 +68,8 @@ public:
     virtual ~Windowing() = default;
 
     // Opens a fixed-size window centred on the screen; false when it cannot be created.
-    virtual bool openWindow(const WindowSpec& spec) = 0;
-    virtual bool addControl(WindowId window, const ControlSpec& spec) = 0;
+    virtual bool openWindow(const WindowSpec& layout) = 0;
+    virtual bool addControl(WindowId window, const ControlSpec& layout) = 0;
     virtual void closeWindow(WindowId window) = 0;
     virtual void closeAllWindows() = 0;
 

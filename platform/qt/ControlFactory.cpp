@@ -29,40 +29,40 @@ Qt::Alignment horizontalAlignment(Align align) {
     return Qt::AlignLeft;
 }
 
-QWidget* createLabel(QWidget& window, const ControlSpec& spec) {
+QWidget* createLabel(QWidget& window, const ControlSpec& layout) {
     auto* label = new QLabel(&window);
-    const bool heading = spec.kind == ControlKind::Heading;
+    const bool heading = layout.kind == ControlKind::Heading;
     label->setFont(heading ? headingFont() : controlFont());
     label->setTextFormat(Qt::PlainText);
-    if (spec.bordered && !heading) {
+    if (layout.bordered && !heading) {
         label->setFrameStyle(QFrame::Panel | QFrame::Sunken);
         label->setIndent(kBorderIndent);
     }
     // A label with room for several lines starts at the top and wraps long lines.
-    const bool severalLines = spec.height >= 2 * QFontMetrics(label->font()).lineSpacing();
-    const Qt::Alignment horizontal = heading ? Qt::AlignHCenter : horizontalAlignment(spec.align);
+    const bool severalLines = layout.height >= 2 * QFontMetrics(label->font()).lineSpacing();
+    const Qt::Alignment horizontal = heading ? Qt::AlignHCenter : horizontalAlignment(layout.align);
     label->setAlignment(horizontal | (severalLines ? Qt::AlignTop : Qt::AlignVCenter));
     label->setWordWrap(severalLines);
-    label->setText(displayText(spec.text));
+    label->setText(displayText(layout.text));
     return label;
 }
 
-QWidget* createField(QWidget& window, const ControlSpec& spec) {
-    auto* field = new QLineEdit(fromCp1252(spec.text), &window);
+QWidget* createField(QWidget& window, const ControlSpec& layout) {
+    auto* field = new QLineEdit(fromCp1252(layout.text), &window);
     field->setFont(controlFont());
-    if (spec.kind == ControlKind::PasswordField) field->setEchoMode(QLineEdit::Password);
+    if (layout.kind == ControlKind::PasswordField) field->setEchoMode(QLineEdit::Password);
     return field;
 }
 
-QWidget* createButton(QWidget& window, const ControlSpec& spec) {
-    auto* button = new QPushButton(buttonText(displayText(spec.text)), &window);
+QWidget* createButton(QWidget& window, const ControlSpec& layout) {
+    auto* button = new QPushButton(buttonText(displayText(layout.text)), &window);
     button->setFont(controlFont());
     button->setAutoDefault(false);
-    button->setDefault(spec.kind == ControlKind::DefaultPushButton);  // the look only
+    button->setDefault(layout.kind == ControlKind::DefaultPushButton);  // the look only
     return button;
 }
 
-QWidget* createLog(QWidget& window, const ControlSpec& spec) {
+QWidget* createLog(QWidget& window, const ControlSpec& layout) {
     auto* log = new QPlainTextEdit(&window);
     log->setFont(controlFont());
     log->setReadOnly(true);
@@ -73,41 +73,41 @@ QWidget* createLog(QWidget& window, const ControlSpec& spec) {
     log->setLineWrapMode(QPlainTextEdit::NoWrap);
     log->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     log->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    if (!spec.text.empty()) log->setPlainText(displayText(spec.text));
+    if (!layout.text.empty()) log->setPlainText(displayText(layout.text));
     return log;
 }
 
-QWidget* createSlider(QWidget& window, const ControlSpec& spec) {
+QWidget* createSlider(QWidget& window, const ControlSpec& layout) {
     auto* slider = new QSlider(Qt::Horizontal, &window);
-    slider->setRange(spec.sliderMin, spec.sliderMax);
+    slider->setRange(layout.sliderMin, layout.sliderMax);
     slider->setSingleStep(1);
     slider->setFocusPolicy(Qt::StrongFocus);
-    slider->setValue(spec.sliderMin);
+    slider->setValue(layout.sliderMin);
     return slider;
 }
 
-QWidget* createWidget(QWidget& window, const ControlSpec& spec) {
-    switch (spec.kind) {
+QWidget* createWidget(QWidget& window, const ControlSpec& layout) {
+    switch (layout.kind) {
         case ControlKind::Label:
         case ControlKind::Heading:
-            return createLabel(window, spec);
+            return createLabel(window, layout);
         case ControlKind::PasswordField:
         case ControlKind::TextField:
-            return createField(window, spec);
+            return createField(window, layout);
         case ControlKind::PushButton:
         case ControlKind::DefaultPushButton:
-            return createButton(window, spec);
+            return createButton(window, layout);
         case ControlKind::LogArea:
-            return createLog(window, spec);
+            return createLog(window, layout);
         case ControlKind::Slider:
-            return createSlider(window, spec);
+            return createSlider(window, layout);
     }
     return nullptr;
 }
 
 // Labels and buttons read out their text; the others are named by what their tooltip says.
-void describe(QWidget& widget, const ControlSpec& spec) {
-    const QString tooltip = fromCp1252(spec.tooltip);
+void describe(QWidget& widget, const ControlSpec& layout) {
+    const QString tooltip = fromCp1252(layout.tooltip);
     if (tooltip.isEmpty()) return;
     widget.setToolTip(plainToolTip(tooltip));
     widget.setAccessibleDescription(tooltip);
@@ -127,13 +127,13 @@ QString buttonText(const QString& text) {
     return escaped.replace(QLatin1Char('&'), QStringLiteral("&&"));
 }
 
-QWidget* createControl(QWidget& window, const ControlSpec& spec) {
-    QWidget* widget = createWidget(window, spec);
+QWidget* createControl(QWidget& window, const ControlSpec& layout) {
+    QWidget* widget = createWidget(window, layout);
     if (!widget) return nullptr;
-    widget->setObjectName(QStringLiteral("control%1").arg(spec.number));
-    widget->setGeometry(spec.x, spec.y, spec.width, spec.height);
+    widget->setObjectName(QStringLiteral("control%1").arg(layout.number));
+    widget->setGeometry(layout.x, layout.y, layout.width, layout.height);
     fitFontToText(*widget);
-    describe(*widget, spec);
+    describe(*widget, layout);
     widget->show();
     return widget;
 }

@@ -28,26 +28,26 @@ QtWindowing::~QtWindowing() {
     closeAllWindows();
 }
 
-bool QtWindowing::openWindow(const WindowSpec& spec) {
-    if (windows_.contains(spec.id)) return false;
-    std::unique_ptr<QWidget> window = createWindow(spec, icon_);
+bool QtWindowing::openWindow(const WindowSpec& layout) {
+    if (windows_.contains(layout.id)) return false;
+    std::unique_ptr<QWidget> window = createWindow(layout, icon_);
     // The connecting window refuses to close without telling anyone.
-    events_.watchWindow(*window, spec.id != WindowId::Connecting);
+    events_.watchWindow(*window, layout.id != WindowId::Connecting);
     window->show();
     window->raise();
     window->activateWindow();
-    windows_.emplace(spec.id, std::move(window));
+    windows_.emplace(layout.id, std::move(window));
     return true;
 }
 
-bool QtWindowing::addControl(WindowId window, const ControlSpec& spec) {
+bool QtWindowing::addControl(WindowId window, const ControlSpec& layout) {
     const auto owner = windows_.find(window);
-    if (owner == windows_.end() || controls_.contains(spec.number)) return false;
-    QWidget* widget = createControl(*owner->second, spec);
+    if (owner == windows_.end() || controls_.contains(layout.number)) return false;
+    QWidget* widget = createControl(*owner->second, layout);
     if (!widget) return false;
-    events_.watchControl(*widget, spec.number);
-    controls_.emplace(spec.number, Control{window, spec.kind, widget, spec.text, std::nullopt,
-                                           !spec.text.empty()});
+    events_.watchControl(*widget, layout.number);
+    controls_.emplace(layout.number, Control{window, layout.kind, widget, layout.text, std::nullopt,
+                                             !layout.text.empty()});
     return true;
 }
 

@@ -33,8 +33,8 @@ public:
     QtWindowing(const QtWindowing&) = delete;
     QtWindowing& operator=(const QtWindowing&) = delete;
 
-    bool openWindow(const WindowSpec& spec) override;
-    bool addControl(WindowId window, const ControlSpec& spec) override;
+    bool openWindow(const WindowSpec& layout) override;
+    bool addControl(WindowId window, const ControlSpec& layout) override;
     void closeWindow(WindowId window) override;
     void closeAllWindows() override;
 

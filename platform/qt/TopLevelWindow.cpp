@@ -55,15 +55,15 @@ QIcon decodeIcon(std::span<const std::uint8_t> bitmapFile) {
     return QIcon(QPixmap::fromImage(image));
 }
 
-std::unique_ptr<QWidget> createWindow(const WindowSpec& spec, const QIcon& icon) {
-    auto window = std::make_unique<QWidget>(nullptr, flagsFor(spec.frame));
-    window->setObjectName(windowObjectName(spec.id));
-    window->setWindowTitle(fromCp1252(spec.title));
+std::unique_ptr<QWidget> createWindow(const WindowSpec& layout, const QIcon& icon) {
+    auto window = std::make_unique<QWidget>(nullptr, flagsFor(layout.frame));
+    window->setObjectName(windowObjectName(layout.id));
+    window->setWindowTitle(fromCp1252(layout.title));
     window->setWindowIcon(icon);
     window->setAttribute(Qt::WA_AlwaysShowToolTips);
     window->setMouseTracking(true);  // a mouse move over the window wakes the core
-    window->setFixedSize(spec.clientWidth, spec.clientHeight);
-    centreOnScreen(*window, spec.clientWidth, spec.clientHeight);
+    window->setFixedSize(layout.clientWidth, layout.clientHeight);
+    centreOnScreen(*window, layout.clientWidth, layout.clientHeight);
     return window;
 }
 

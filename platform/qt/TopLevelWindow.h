@@ -18,6 +18,6 @@ QString windowObjectName(WindowId id);
 // A null icon when the bytes are no bitmap Qt can read.
 QIcon decodeIcon(std::span<const std::uint8_t> bitmapFile);
 // Created hidden; the caller shows it once its watcher is in place.
-std::unique_ptr<QWidget> createWindow(const WindowSpec& spec, const QIcon& icon);
+std::unique_ptr<QWidget> createWindow(const WindowSpec& layout, const QIcon& icon);
 
 }  // namespace torvek::qt

@@ -14,12 +14,12 @@ constexpr Uint16 kBufferFrames = 256;
 constexpr auto kLinger = 250ms;
 
 SDL_AudioSpec specFor(const PcmFormat& format) {
-    SDL_AudioSpec spec{};
-    spec.freq = format.samplesPerSecond;
-    spec.format = format.bitsPerSample == 16 ? AUDIO_S16LSB : AUDIO_U8;
-    spec.channels = static_cast<Uint8>(format.channels);
-    spec.samples = kBufferFrames;
-    return spec;  // no callback: the samples are queued
+    SDL_AudioSpec audio{};
+    audio.freq = format.samplesPerSecond;
+    audio.format = format.bitsPerSample == 16 ? AUDIO_S16LSB : AUDIO_U8;
+    audio.channels = static_cast<Uint8>(format.channels);
+    audio.samples = kBufferFrames;
+    return audio;  // no callback: the samples are queued
 }
 
 std::size_t frameBytes(const PcmFormat& format) {

@@ -66,7 +66,7 @@ protected:
         return test::exitStatusOf([&] { connectToBoard(state, fp.platform); });
     }
 
-    const ControlSpec& connectingLabel() const { return fp.ui.controlsEverAdded.at(0).spec; }
+    const ControlSpec& connectingLabel() const { return fp.ui.controlsEverAdded.at(0).layout; }
 
     void expectBoardNotFound(bool probeMade) {
         ASSERT_EQ(fp.ui.messages.size(), 1u);

@@ -136,17 +136,17 @@ TEST(LoginWindow, IsSmallWithThreeControlsAndFocusOnTheField) {
 
     const auto& added = fp.ui.controlsEverAdded;
     ASSERT_EQ(added.size(), 3u);
-    const ControlSpec& field = added[0].spec;
+    const ControlSpec& field = added[0].layout;
     EXPECT_EQ(std::tie(field.number, field.kind, field.text),
               std::make_tuple(1, ControlKind::PasswordField, std::string()));
     EXPECT_EQ(std::tie(field.x, field.y, field.width, field.height),
               std::make_tuple(10, 10, 230, 20));
     EXPECT_TRUE(field.bordered);
-    const ControlSpec& ok = added[1].spec;
+    const ControlSpec& ok = added[1].layout;
     EXPECT_EQ(std::tie(ok.number, ok.kind, ok.text),
               std::make_tuple(2, ControlKind::DefaultPushButton, std::string("Anmelden")));
     EXPECT_EQ(std::tie(ok.x, ok.y, ok.width, ok.height), std::make_tuple(50, 40, 60, 20));
-    const ControlSpec& cancel = added[2].spec;
+    const ControlSpec& cancel = added[2].layout;
     EXPECT_EQ(std::tie(cancel.number, cancel.kind, cancel.text),
               std::make_tuple(3, ControlKind::PushButton, std::string("Abbrechen")));
     EXPECT_EQ(std::tie(cancel.x, cancel.y, cancel.width, cancel.height),

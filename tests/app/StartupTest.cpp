@@ -62,7 +62,7 @@ TEST(StartUp, FromLoginToTheLoopAndOutThroughQuit) {
     EXPECT_EQ(titlesOpened(fp.ui),
               (std::vector<std::string>{"AVR-NET-IO: Passwortabfrage", "AVR-NET-IO: Meldung",
                                         "AVR-NET-IO-Torvek V1.1"}));
-    EXPECT_EQ(fp.ui.controlsEverAdded.at(3).spec.text,
+    EXPECT_EQ(fp.ui.controlsEverAdded.at(3).layout.text,
               "Verbindungsaufbau zum AVR-NET-IO-Board...\r\rIP/DNS: 192.168.1.90\r\rPort: 50290");
     // Login closed, then the media, then the connecting window, closed before the main window.
     const std::vector<std::string> order = test::callsFrom(fp.ui, "closeWindow 0");

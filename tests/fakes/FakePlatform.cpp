@@ -22,19 +22,19 @@ FakeControl& FakeWindowing::control(int number) {
     return it->second;
 }
 
-bool FakeWindowing::openWindow(const WindowSpec& spec) {
-    calls.push_back("openWindow " + spec.title);
+bool FakeWindowing::openWindow(const WindowSpec& layout) {
+    calls.push_back("openWindow " + layout.title);
     if (failOpenWindow) return false;
-    openWindows.push_back(spec);
-    windowsEverOpened.push_back(spec);
+    openWindows.push_back(layout);
+    windowsEverOpened.push_back(layout);
     return true;
 }
 
-bool FakeWindowing::addControl(WindowId window, const ControlSpec& spec) {
-    calls.push_back(describe("addControl", spec.number));
-    FakeControl c{window, spec, spec.text, std::nullopt, spec.sliderMin, true, {}};
+bool FakeWindowing::addControl(WindowId window, const ControlSpec& layout) {
+    calls.push_back(describe("addControl", layout.number));
+    FakeControl c{window, layout, layout.text, std::nullopt, layout.sliderMin, true, {}};
     controlsEverAdded.push_back(c);
-    controls.insert_or_assign(spec.number, std::move(c));
+    controls.insert_or_assign(layout.number, std::move(c));
     return true;
 }
 
@@ -86,7 +86,7 @@ int FakeWindowing::sliderPosition(int number) {
 void FakeWindowing::setSliderPosition(int number, int position) {
     calls.push_back(describe("setSliderPosition", number));
     FakeControl& c = control(number);
-    c.sliderPosition = std::clamp(position, c.spec.sliderMin, c.spec.sliderMax);
+    c.sliderPosition = std::clamp(position, c.layout.sliderMin, c.layout.sliderMax);
 }
 
 void FakeWindowing::setEnabled(int number, bool enabled) {

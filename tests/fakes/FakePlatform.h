@@ -25,7 +25,7 @@ struct Message {
 
 struct FakeControl {
     WindowId window;
-    ControlSpec spec;
+    ControlSpec layout;
     std::string text;
     std::optional<Colour> colour;
     int sliderPosition = 0;
@@ -61,8 +61,8 @@ public:
     void click(int number) { events.push_back({EventKind::Control, number}); }
     void closeRequest() { events.push_back({EventKind::CloseRequest, 0}); }
 
-    bool openWindow(const WindowSpec& spec) override;
-    bool addControl(WindowId window, const ControlSpec& spec) override;
+    bool openWindow(const WindowSpec& layout) override;
+    bool addControl(WindowId window, const ControlSpec& layout) override;
     void closeWindow(WindowId window) override;
     void closeAllWindows() override;
     Event waitForEvent(int timeoutMs) override;

@@ -145,8 +145,8 @@ protected:
         const std::vector<ControlSpec> controls = mainWindowControls(state);
         if (controls.empty()) GTEST_SKIP() << "mainWindowControls() lists no controls yet";
         ASSERT_TRUE(ui.openWindow(mainWindowSpec()));
-        for (const ControlSpec& spec : controls)
-            ASSERT_TRUE(ui.addControl(WindowId::Main, spec));
+        for (const ControlSpec& layout : controls)
+            ASSERT_TRUE(ui.addControl(WindowId::Main, layout));
         window = findWidget(QStringLiteral("mainWindow"));
     }
 

@@ -40,7 +40,7 @@ protected:
         ASSERT_TRUE(ui.openWindow({id, "Fenster", width, height, frame}));
     }
 
-    void add(WindowId window, ControlSpec spec) { ASSERT_TRUE(ui.addControl(window, spec)); }
+    void add(WindowId window, ControlSpec layout) { ASSERT_TRUE(ui.addControl(window, layout)); }
 
     static QWidget* control(int number) {
         return findWidget(QStringLiteral("control%1").arg(number));
