@@ -47,7 +47,7 @@ def poll(replies):
     return b"".join(fdp_string(r) for r in replies)
 
 
-TYPICAL = [b"AVR-NET-IO 1.03\r\n", b"192.168.1.90\r\n", b"192.168.1.1\r\n", b"255.255.255.0\r\n",
+TYPICAL = [b"AVR-NET-IO 1.03\r\n", b"10.1.2.90\r\n", b"192.168.1.1\r\n", b"255.255.255.0\r\n",
            b"S00001011\r\n", b"1023\r\n", b"0\r\n", b"1\r\n", b"0\r\n"]
 
 
