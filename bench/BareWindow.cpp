@@ -24,13 +24,13 @@
 
 namespace {
 
-QWidget* plainWidget(QWidget& window, const torvek::ControlSpec& spec) {
-    const QString text = QString::fromLatin1(spec.text);
-    switch (spec.kind) {
+QWidget* plainWidget(QWidget& window, const torvek::ControlSpec& layout) {
+    const QString text = QString::fromLatin1(layout.text);
+    switch (layout.kind) {
         case torvek::ControlKind::Label:
         case torvek::ControlKind::Heading: {
             auto* label = new QLabel(text, &window);
-            if (spec.bordered) label->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+            if (layout.bordered) label->setFrameStyle(QFrame::Panel | QFrame::Sunken);
             return label;
         }
         case torvek::ControlKind::PasswordField:
@@ -53,10 +53,10 @@ int main(int argc, char** argv) {
     QApplication application(argc, argv);
     torvek::MonitorState state;
     torvek::applyDefaults(state);
-    const torvek::WindowSpec spec = torvek::mainWindowSpec();
+    const torvek::WindowSpec layout = torvek::mainWindowSpec();
     QWidget window;
     window.setWindowTitle(QStringLiteral("torvek bare window"));
-    window.setFixedSize(spec.clientWidth, spec.clientHeight);
+    window.setFixedSize(layout.clientWidth, layout.clientHeight);
     for (const torvek::ControlSpec& control : torvek::mainWindowControls(state)) {
         if (QWidget* widget = plainWidget(window, control)) {
             widget->setGeometry(control.x, control.y, control.width, control.height);

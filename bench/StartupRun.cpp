@@ -50,10 +50,10 @@ class OperatorPlayer : public qt::QtWindowing {
 public:
     explicit OperatorPlayer(Moments& moments) : QtWindowing(programIconFile()), moments_(moments) {}
 
-    bool openWindow(const WindowSpec& spec) override {
-        if (spec.id == WindowId::Connecting) moments_.connecting = Clock::now();
-        open_ = spec.id;
-        return QtWindowing::openWindow(spec);
+    bool openWindow(const WindowSpec& layout) override {
+        if (layout.id == WindowId::Connecting) moments_.connecting = Clock::now();
+        open_ = layout.id;
+        return QtWindowing::openWindow(layout);
     }
 
     void closeWindow(WindowId window) override {
