@@ -7,7 +7,7 @@
 #include <QSlider>
 #include <QTimer>
 #include <algorithm>
-#include <utility>
+#include <iterator>
 
 namespace torvek::qt {
 
@@ -64,10 +64,15 @@ void EventQueue::forgetWindow(QWidget& window) {
     for (auto it = fields_.begin(); it != fields_.end();) {
         it = it.key()->window() == &window ? fields_.erase(it) : std::next(it);
     }
+    // A close request or click of this window, queued in the same batch as the event that
+    // closes it, must not reach the core once the window is gone.
+    std::erase_if(queue_, [&window](const Queued& queued) { return queued.window == &window; });
+    activeWindows_.remove(&window);
 }
 
 void EventQueue::watchControl(QWidget& control, int number) {
-    const auto report = [this, number] { push({EventKind::Control, number}); };
+    const QWidget* window = control.window();
+    const auto report = [this, window, number] { push(window, {EventKind::Control, number}); };
     if (auto* button = qobject_cast<QAbstractButton*>(&control)) {
         connect(button, &QAbstractButton::clicked, this, report);
     } else if (auto* slider = qobject_cast<QSlider*>(&control)) {
@@ -93,23 +98,21 @@ Event EventQueue::wait(int timeoutMs) {
 }
 
 Event EventQueue::take() {
-    if (queue_.empty()) {
-        const bool other = std::exchange(otherActivity_, false);
-        return {other ? EventKind::Other : EventKind::Timeout, 0};
-    }
-    const Event event = queue_.front();
+    const bool other = !activeWindows_.isEmpty();
+    activeWindows_.clear();  // the pass this event starts covers what happened before it
+    if (queue_.empty()) return {other ? EventKind::Other : EventKind::Timeout, 0};
+    const Event event = queue_.front().event;
     queue_.pop_front();
-    otherActivity_ = false;  // the pass this event starts covers what happened before it
     return event;
 }
 
-void EventQueue::push(Event event) {
-    queue_.push_back(event);
+void EventQueue::push(const QWidget* window, Event event) {
+    queue_.push_back({window, event});
     if (waiting_) waiting_->quit();
 }
 
-void EventQueue::noteActivity() {
-    otherActivity_ = true;
+void EventQueue::noteActivity(const QWidget* window) {
+    activeWindows_.insert(window);
     if (waiting_) waiting_->quit();
 }
 
@@ -129,15 +132,15 @@ bool EventQueue::handleWindowEvent(QWidget& widget, QEvent& event) {
     if (event.type() == QEvent::Close) {
         if (!widget.isWindow()) return false;
         event.ignore();  // only the core closes windows
-        if (windows_.value(&widget)) push({EventKind::CloseRequest, 0});
+        if (windows_.value(&widget)) push(&widget, {EventKind::CloseRequest, 0});
         return true;
     }
     const bool focusChange = event.type() == QEvent::FocusIn || event.type() == QEvent::FocusOut;
     if (focusChange && fields_.contains(&widget)) {
-        push({EventKind::Control, fields_.value(&widget)});
+        push(widget.window(), {EventKind::Control, fields_.value(&widget)});
         return false;
     }
-    noteActivity();
+    noteActivity(widget.window());
     return isEnterKey(event);  // Enter has no function in these windows
 }
 

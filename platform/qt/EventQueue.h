@@ -1,10 +1,12 @@
 #pragma once
 // Turns what happens in the program's windows into the events the core waits for: control
 // events and close requests queued in order, everything else folded into one "other activity".
+// Each queued event remembers its window, so closing a window drops what it still had queued.
 
 #include <QEventLoop>
 #include <QHash>
 #include <QObject>
+#include <QSet>
 #include <deque>
 
 #include "platform/Windowing.h"
@@ -20,7 +22,9 @@ public:
 
     // Close requests of a watched window are refused; reportClose makes them events.
     void watchWindow(QWidget& window, bool reportClose);
+    // Before the window closes: its queued events and activity are dropped, none comes later.
     void forgetWindow(QWidget& window);
+    // The control must already be inside its window; its events belong to that window.
     void watchControl(QWidget& control, int number);
 
     // The first queued event, else other activity, else whatever comes within timeoutMs.
@@ -30,17 +34,22 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    struct Queued {
+        const QWidget* window;
+        Event event;
+    };
+
     bool isOurWidget(const QObject* object) const;
     bool handleWindowEvent(QWidget& widget, QEvent& event);
-    void push(Event event);
-    void noteActivity();
-    bool hasPending() const { return !queue_.empty() || otherActivity_; }
+    void push(const QWidget* window, Event event);
+    void noteActivity(const QWidget* window);
+    bool hasPending() const { return !queue_.empty() || !activeWindows_.isEmpty(); }
     Event take();
 
     QHash<const QWidget*, bool> windows_;  // window -> reports close requests
     QHash<const QWidget*, int> fields_;    // text fields: focus changes are control events
-    std::deque<Event> queue_;
-    bool otherActivity_ = false;
+    std::deque<Queued> queue_;
+    QSet<const QWidget*> activeWindows_;  // windows with other activity since the last event
     QEventLoop* waiting_ = nullptr;
 };
 

@@ -139,15 +139,17 @@ bool fits(const QPushButton& button) {
 
 class MainWindowLayout : public ::testing::Test {
 protected:
+    // Call it through ASSERT_NO_FATAL_FAILURE: a test must not go on without its window.
     void build(bool mailEnabled) {
         applyDefaults(state);
         state.settings.mailEnabled = mailEnabled ? 1 : 0;
         const std::vector<ControlSpec> controls = mainWindowControls(state);
-        if (controls.empty()) GTEST_SKIP() << "mainWindowControls() lists no controls yet";
+        ASSERT_FALSE(controls.empty()) << "mainWindowControls() lists no controls";
         ASSERT_TRUE(ui.openWindow(mainWindowSpec()));
         for (const ControlSpec& layout : controls)
             ASSERT_TRUE(ui.addControl(WindowId::Main, layout));
         window = findWidget(QStringLiteral("mainWindow"));
+        ASSERT_NE(window, nullptr);
     }
 
     std::vector<QString> tabCycle(Qt::Key key, int steps) {
@@ -169,7 +171,7 @@ protected:
 };
 
 TEST_F(MainWindowLayout, TheWindowHasItsTitleSizeAndFrame) {
-    build(true);
+    ASSERT_NO_FATAL_FAILURE(build(true));
     EXPECT_EQ(window->windowTitle(), QStringLiteral("AVR-NET-IO-Torvek V1.1"));
     EXPECT_EQ(window->size(), QSize(420, 560));
     EXPECT_EQ(window->maximumSize(), QSize(420, 560));
@@ -179,7 +181,7 @@ TEST_F(MainWindowLayout, TheWindowHasItsTitleSizeAndFrame) {
 }
 
 TEST_F(MainWindowLayout, EveryControlIsInItsPlaceWithItsTextAndTooltip) {
-    build(true);
+    ASSERT_NO_FATAL_FAILURE(build(true));
     const std::vector<Expected> table = expectedControls();
     EXPECT_EQ(window
                   ->findChildren<QWidget*>(QRegularExpression(QStringLiteral("^control\\d+$")),
@@ -214,7 +216,7 @@ TEST_F(MainWindowLayout, EveryControlIsInItsPlaceWithItsTextAndTooltip) {
 }
 
 TEST_F(MainWindowLayout, HeadingsAreInAHeavierFaceThanEveryOtherControl) {
-    build(true);
+    ASSERT_NO_FATAL_FAILURE(build(true));
     int lightestHeading = 1000;
     int heaviestOther = 0;
     for (const Expected& e : expectedControls()) {
@@ -229,7 +231,7 @@ TEST_F(MainWindowLayout, HeadingsAreInAHeavierFaceThanEveryOtherControl) {
 }
 
 TEST_F(MainWindowLayout, TabFollowsTheOrderOfCreationAndWraps) {
-    build(true);
+    ASSERT_NO_FATAL_FAILURE(build(true));
     const std::vector<QString> forward = {"control57", "control61", "control58", "control59",
                                           "control62", "control60", "control64", "control57"};
     EXPECT_EQ(tabCycle(Qt::Key_Tab, 8), forward);
@@ -239,7 +241,7 @@ TEST_F(MainWindowLayout, TabFollowsTheOrderOfCreationAndWraps) {
 }
 
 TEST_F(MainWindowLayout, WithoutMailTheButtonAndItsLabelAreAbsent) {
-    build(false);
+    ASSERT_NO_FATAL_FAILURE(build(false));
     EXPECT_EQ(control(60), nullptr);
     EXPECT_EQ(control(26), nullptr);
     EXPECT_EQ(control(64)->geometry(), QRect(220, 213, 175, 20));

@@ -28,7 +28,15 @@ protected:
         window = findWidget(QStringLiteral("mainWindow"));
         window->activateWindow();
         ASSERT_TRUE(QTest::qWaitForWindowActive(window));
-        drainEvents(ui);
+        // A text field with the focus would blink its cursor: a timer, and a repaint at any time.
+        ASSERT_EQ(qobject_cast<QLineEdit*>(QApplication::focusWidget()), nullptr);
+        drainEvents(ui);  // the window is quiet: nothing is pending and nothing can come
+    }
+
+    // Delivers what is pending, a repaint asked for included, without waiting for anything.
+    static void deliverPending() {
+        QCoreApplication::processEvents(QEventLoop::AllEvents);
+        QCoreApplication::sendPostedEvents();
     }
 
     // Every event until the window is quiet again, control and close events only.
@@ -41,6 +49,7 @@ protected:
     QWidget* window = nullptr;
 };
 
+// The fixture left the window quiet with no timer running, so nothing can come in the 30 ms.
 TEST_F(QtEventsTest, NothingHappeningTimesOut) {
     EXPECT_EQ(ui.waitForEvent(30).kind, EventKind::Timeout);
     EXPECT_EQ(ui.waitForEvent(0).kind, EventKind::Timeout);
@@ -104,20 +113,24 @@ TEST_F(QtEventsTest, SettingWhatIsShownDoesNotWakeTheNextWait) {
     ui.setText(35, "Nächste Datenabfrage in 9 Sekunden");
     ui.setTextColour(35, 0x00FF0000);
     ui.setSliderPosition(64, 10);
-    drainEvents(ui);
-    int others = 0;
+    drainEvents(ui);  // their repaints are done, and nothing else is pending
     for (int pass = 0; pass < 5; ++pass) {
+        SCOPED_TRACE(pass);
+        const DeliveredEvents delivered(*window);
         ui.setText(35, "Nächste Datenabfrage in 9 Sekunden");
         ui.setTextColour(35, 0x00FF0000);
         ui.setSliderPosition(64, 10);
         ui.drawPicture(WindowId::Main, 20, 390);
-        const Event event = ui.waitForEvent(20);
-        others += event.kind == EventKind::Other ? 1 : 0;
-        EXPECT_EQ(event.kind, EventKind::Timeout);
+        deliverPending();  // a repaint they had asked for would be painted here
+        EXPECT_EQ(delivered.count(QEvent::UpdateRequest), 0);
+        EXPECT_EQ(delivered.count(QEvent::Paint), 0);
+        EXPECT_EQ(ui.waitForEvent(0).kind, EventKind::Timeout);
     }
-    EXPECT_EQ(others, 0);
     // A text that does change repaints, and that wakes the wait.
+    const DeliveredEvents delivered(*window);
     ui.setText(35, "Nächste Datenabfrage in 8 Sekunden");
+    deliverPending();
+    EXPECT_GT(delivered.count(QEvent::Paint), 0);
     EXPECT_EQ(ui.waitForEvent(1000).kind, EventKind::Other);
 }
 
@@ -125,6 +138,48 @@ TEST_F(QtEventsTest, EventsDuringBusyWorkArriveAtTheNextWait) {
     QTest::mouseClick(control(57), Qt::LeftButton);  // while the core does something else
     ui.setText(35, "busy");
     EXPECT_EQ(ui.waitForEvent(0), (Event{EventKind::Control, 57}));
+}
+
+// What a window still had queued goes with it; the events of the windows that stay open come
+// as before, in their order.
+TEST_F(QtEventsTest, ClosingAWindowDropsItsQueuedEvents) {
+    openWindow(WindowId::Login);
+    add(WindowId::Login, {2, ControlKind::DefaultPushButton, 50, 40, 60, 20, "Anmelden"});
+    add(WindowId::Login, {1, ControlKind::PasswordField, 10, 10, 230, 20, ""});
+    QWidget* login = findWidget(QStringLiteral("loginWindow"));
+    drainEvents(ui);
+    QTest::mouseClick(control(58), Qt::LeftButton);
+    QTest::mouseClick(control(2), Qt::LeftButton);
+    EXPECT_FALSE(login->close());  // a close request of the login window
+    QTest::mouseClick(control(57), Qt::LeftButton);
+    ui.setFocus(1);  // the field's focus change is its event too
+    ui.closeWindow(WindowId::Login);
+    EXPECT_EQ(ui.waitForEvent(0), (Event{EventKind::Control, 58}));
+    EXPECT_EQ(ui.waitForEvent(0), (Event{EventKind::Control, 57}));
+    EXPECT_EQ(significantEvents(), std::vector<Event>{});
+    // A window opened again under the same name starts with nothing queued.
+    openWindow(WindowId::Login);
+    EXPECT_EQ(significantEvents(), std::vector<Event>{});
+}
+
+// The queue by itself, on windows that are never shown and so do nothing on their own: the
+// activity of a forgotten window wakes no wait either.
+TEST(QtEventsQueue, AForgottenWindowLeavesNothingBehind) {
+    EventQueue events;
+    QWidget login;
+    QWidget main;
+    events.watchWindow(login, true);
+    events.watchWindow(main, true);
+    QEvent enter(QEvent::Enter);
+    QCoreApplication::sendEvent(&login, &enter);
+    EXPECT_FALSE(login.close());
+    EXPECT_FALSE(main.close());
+    events.forgetWindow(login);
+    EXPECT_EQ(events.wait(0), (Event{EventKind::CloseRequest, 0}));  // the main window's
+    EXPECT_EQ(events.wait(0).kind, EventKind::Timeout);
+    QCoreApplication::sendEvent(&main, &enter);
+    events.forgetWindow(login);
+    EXPECT_EQ(events.wait(0).kind, EventKind::Other);
 }
 
 TEST_F(QtEventsTest, KeepPaintedWhileRunsTheWorkElsewhereAndReturnsAfterIt) {

@@ -6,6 +6,7 @@
 #include <QImage>
 #include <algorithm>
 #include <memory>
+#include <utility>
 
 namespace torvek::qt::test {
 
@@ -51,14 +52,69 @@ std::vector<std::uint8_t> bitmapFile(int width, int height, Qt::GlobalColor colo
     return {bytes.begin(), bytes.end()};
 }
 
-std::vector<Event> drainEvents(Windowing& ui, int waitMs) {
-    std::vector<Event> seen;
-    for (int i = 0; i < 200; ++i) {
-        const Event event = ui.waitForEvent(waitMs);
-        if (event.kind == EventKind::Timeout) break;
-        seen.push_back(event);
+namespace {
+
+// Counts every event Qt delivers to any object while it lives.
+class AnyDelivery : public QObject {
+public:
+    AnyDelivery() { QCoreApplication::instance()->installEventFilter(this); }
+    ~AnyDelivery() override { QCoreApplication::instance()->removeEventFilter(this); }
+    int take() { return std::exchange(count_, 0); }
+
+protected:
+    bool eventFilter(QObject*, QEvent*) override {
+        ++count_;
+        return false;
     }
+
+private:
+    int count_ = 0;
+};
+
+}  // namespace
+
+std::vector<Event> drainEvents(Windowing& ui) {
+    std::vector<Event> seen;
+    AnyDelivery delivered;
+    for (int round = 0; round < 1000; ++round) {
+        // What the wait has, or finds with a zero time-out, first...
+        for (Event event = ui.waitForEvent(0); event.kind != EventKind::Timeout;
+             event = ui.waitForEvent(0)) {
+            seen.push_back(event);
+            if (seen.size() > 10000) {
+                ADD_FAILURE() << "the wait keeps reporting events";
+                return seen;
+            }
+        }
+        // ...then one more delivery of all that is pending. A round that delivers nothing left
+        // nothing behind, and nothing that could report an event has been delivered since the
+        // wait found nothing.
+        delivered.take();
+        QCoreApplication::processEvents(QEventLoop::AllEvents);
+        QCoreApplication::sendPostedEvents();
+        if (delivered.take() == 0) return seen;
+    }
+    ADD_FAILURE() << "the windows never became quiet";
     return seen;
+}
+
+DeliveredEvents::DeliveredEvents(const QWidget& window) : window_(window) {
+    QCoreApplication::instance()->installEventFilter(this);
+}
+
+DeliveredEvents::~DeliveredEvents() {
+    QCoreApplication::instance()->removeEventFilter(this);
+}
+
+int DeliveredEvents::count(QEvent::Type type) const {
+    return static_cast<int>(std::count(seen_.begin(), seen_.end(), type));
+}
+
+bool DeliveredEvents::eventFilter(QObject* watched, QEvent* event) {
+    if (watched->isWidgetType() && static_cast<QWidget*>(watched)->window() == &window_) {
+        seen_.push_back(event->type());
+    }
+    return false;
 }
 
 int countOf(const std::vector<Event>& events, EventKind kind) {

@@ -35,8 +35,27 @@ Widget* find(const QString& objectName) {
 // A Windows bitmap file of one colour.
 std::vector<std::uint8_t> bitmapFile(int width, int height, Qt::GlobalColor colour);
 
-// Waits until a short wait times out; returns every event seen before that.
-std::vector<Event> drainEvents(Windowing& ui, int waitMs = 20);
+// Delivers everything Qt has pending (window system events, posted events such as repaint
+// requests, due timers) round after round until a round delivers nothing at all, and returns
+// every event the wait reported meanwhile. Nothing is timed: with no input and no running timer
+// (a focused text field's blinking cursor would be one), nothing can arrive afterwards.
+std::vector<Event> drainEvents(Windowing& ui);
+
+// Counts the events Qt delivers to the given window and its children while it lives; filter
+// by type, e.g. QEvent::UpdateRequest and QEvent::Paint for "was anything repainted".
+class DeliveredEvents : public QObject {
+public:
+    explicit DeliveredEvents(const QWidget& window);
+    ~DeliveredEvents() override;
+    int count(QEvent::Type type) const;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    const QWidget& window_;
+    std::vector<QEvent::Type> seen_;
+};
 
 int countOf(const std::vector<Event>& events, EventKind kind);
 
