@@ -5,13 +5,8 @@
 namespace torvek {
 namespace {
 
-using namespace std::chrono_literals;
-
 // About 12 ms of buffer at 22,050 Hz: a click starts promptly and a restart cuts in quickly.
 constexpr Uint16 kBufferFrames = 256;
-// How long the device stays open after a click should have ended, so that its last buffer is
-// heard and a click that follows soon needs no new open.
-constexpr auto kLinger = 250ms;
 
 SDL_AudioSpec specFor(const PcmFormat& format) {
     SDL_AudioSpec audio{};
@@ -39,7 +34,10 @@ SdlSound::~SdlSound() {
 }
 
 bool SdlSound::open() {
-    if (started_) return true;
+    {
+        std::lock_guard lock(mutex_);
+        if (started_) return true;
+    }
     finishTrial();  // an earlier open that failed may still be ending SDL's audio
     silenceAlsaDiagnostics();
     // SDL would otherwise take SIGINT and SIGTERM for an event queue nobody reads, and the
@@ -60,8 +58,9 @@ bool SdlSound::open() {
         }
     });
     if (id == 0) return false;
+    std::lock_guard lock(mutex_);
     stopping_ = false;
-    closer_ = std::thread(&SdlSound::closeDeviceWhenQuiet, this);
+    closer_ = std::thread(&SdlSound::closeDeviceWhenQuiet, this);  // it starts once we unlock
     started_ = true;
     return true;
 }
@@ -87,7 +86,7 @@ void SdlSound::play() {
     SDL_ClearQueuedAudio(device_);
     if (SDL_QueueAudio(device_, samples_.data(), static_cast<Uint32>(samples_.size())) != 0) return;
     SDL_PauseAudioDevice(device_, 0);
-    closeAt_ = Clock::now() + clickLength_ + kLinger;
+    closeAt_ = Clock::now() + clickLength_ + linger_;
     wake_.notify_one();
 }
 
@@ -103,6 +102,7 @@ void SdlSound::close() {
     wake_.notify_one();
     closer_.join();
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    std::lock_guard lock(mutex_);
     started_ = false;
 }
 
@@ -116,6 +116,11 @@ std::uint32_t SdlSound::queuedBytes() const {
     return device_ == 0 ? 0 : SDL_GetQueuedAudioSize(device_);
 }
 
+std::uint64_t SdlSound::deviceOpens() const {
+    std::lock_guard lock(mutex_);
+    return deviceOpens_;
+}
+
 void SdlSound::finishTrial() {
     if (trial_.joinable()) trial_.join();
 }
@@ -123,7 +128,9 @@ void SdlSound::finishTrial() {
 bool SdlSound::openDevice() {
     if (device_ != 0) return true;
     device_ = SDL_OpenAudioDevice(nullptr, 0, &spec_, nullptr, 0);
-    return device_ != 0;
+    if (device_ == 0) return false;
+    ++deviceOpens_;
+    return true;
 }
 
 void SdlSound::closeDevice() {
@@ -140,7 +147,7 @@ void SdlSound::closeDeviceWhenQuiet() {
         } else if (Clock::now() < closeAt_) {
             wake_.wait_until(lock, closeAt_);
         } else if (SDL_GetQueuedAudioSize(device_) > 0) {
-            closeAt_ = Clock::now() + kLinger;  // a slow device has not played it all yet
+            closeAt_ = Clock::now() + linger_;  // a slow device has not played it all yet
         } else {
             closeDevice();
         }

@@ -18,7 +18,11 @@ namespace torvek {
 
 class SdlSound : public SoundOutput {
 public:
-    SdlSound() = default;
+    // How long the device stays open after a click should have ended, so that its last buffer is
+    // heard and a click that follows soon needs no new open.
+    static constexpr std::chrono::milliseconds kLinger{250};
+
+    explicit SdlSound(std::chrono::steady_clock::duration linger = kLinger) : linger_(linger) {}
     SdlSound(const SdlSound&) = delete;
     SdlSound& operator=(const SdlSound&) = delete;
     ~SdlSound() override;
@@ -30,9 +34,11 @@ public:
     void close() override;
 
     // What the device holds right now, for tests and measurements: its SDL id (0 while closed)
-    // and the bytes still queued for it.
+    // and the bytes still queued for it. The device may close on its own at any moment after a
+    // click; how often a click had to open it is counted, and that count only grows.
     SDL_AudioDeviceID device() const;
     std::uint32_t queuedBytes() const;
+    std::uint64_t deviceOpens() const;
 
 private:
     using Clock = std::chrono::steady_clock;
@@ -44,16 +50,21 @@ private:
     void closeDevice();  // with mutex_ held
     bool openDevice();   // with mutex_ held
 
+    const Clock::duration linger_;
+    // Only the thread that opens, plays and closes touches these two.
+    std::thread closer_;
+    std::thread trial_;  // closes the trial device, or ends SDL's audio when none opened
+
+    // The rest is shared with the closer, or with whoever loads and plays: under mutex_.
     mutable std::mutex mutex_;
     std::condition_variable wake_;
-    std::thread closer_;
-    std::thread trial_;      // closes the trial device, or ends SDL's audio when none opened
     bool started_ = false;   // SDL's audio is up and the closer runs
     bool stopping_ = false;  // tells the closer to end
     std::vector<std::uint8_t> samples_;
     SDL_AudioSpec spec_{};
     Clock::duration clickLength_{};
     SDL_AudioDeviceID device_ = 0;
+    std::uint64_t deviceOpens_ = 0;
     Clock::time_point closeAt_{};
 };
 

@@ -42,6 +42,9 @@ bool eventually(const std::function<bool()>& condition) {
 
 class SdlSoundTest : public ::testing::Test {
 protected:
+    SdlSoundTest() = default;
+    explicit SdlSoundTest(std::chrono::steady_clock::duration linger) : sound(linger) {}
+
     void SetUp() override {
         // The disk driver announces itself on every open; nothing of that concerns the tests.
         SDL_LogSetOutputFunction([](void*, int, SDL_LogPriority, const char*) {}, nullptr);
@@ -49,18 +52,16 @@ protected:
     }
     void TearDown() override {
         sound.close();
-        unsetenv("SDL_DISKAUDIODELAY");
         if (!recording.empty()) std::remove(recording.c_str());
     }
 
     static void useDriver(const char* name) { setenv("SDL_AUDIODRIVER", name, 1); }
 
-    // The disk driver writes what it plays to a file; with a long delay it takes nothing away.
-    void recordToFile(const char* delayMs = nullptr) {
+    // The disk driver writes what it plays to a file.
+    void recordToFile() {
         useDriver("disk");
         recording = ::testing::TempDir() + "click-" + std::to_string(getpid()) + ".raw";
         setenv("SDL_DISKAUDIOFILE", recording.c_str(), 1);
-        if (delayMs) setenv("SDL_DISKAUDIODELAY", delayMs, 1);
     }
 
     void openAndLoadClick() {
@@ -70,7 +71,7 @@ protected:
         ASSERT_TRUE(sound.load(click->format, click->samples));
     }
 
-    // Once the device has closed: what it played before and after the one whole click.
+    // Once the device has closed: what it played before and after the last whole click.
     std::optional<AroundTheClick> recordingAroundTheClick() {
         if (!eventually([&] { return sound.device() == 0; })) return std::nullopt;
         std::ifstream in(recording, std::ios::binary);
@@ -78,7 +79,7 @@ protected:
         Samples recorded(bytes.size() / 2);
         std::memcpy(recorded.data(), bytes.data(), recorded.size() * 2);
         const Samples click = clickSamples();
-        const auto at = std::search(recorded.begin(), recorded.end(), click.begin(), click.end());
+        const auto at = std::find_end(recorded.begin(), recorded.end(), click.begin(), click.end());
         if (at == recorded.end()) return std::nullopt;
         return AroundTheClick{{recorded.begin(), at},
                               {at + static_cast<std::ptrdiff_t>(click.size()), recorded.end()}};
@@ -86,6 +87,13 @@ protected:
 
     SdlSound sound;
     std::string recording;
+};
+
+// The device stays open from a click until close(), so that a test can look at it in between
+// however late it gets to run.
+class SdlSoundHeldOpenTest : public SdlSoundTest {
+protected:
+    SdlSoundHeldOpenTest() : SdlSoundTest(std::chrono::hours(1)) {}
 };
 
 Samples clickSamples() {
@@ -123,11 +131,11 @@ TEST_F(SdlSoundTest, AnOpenAfterAFailedTrialStartsAfresh) {
     setenv("SDL_DISKAUDIOFILE", "/nonexistent-folder/click.raw", 1);
     EXPECT_FALSE(sound.open());
     sound.play();
-    EXPECT_EQ(sound.device(), 0u);
+    EXPECT_EQ(sound.deviceOpens(), 0u);
     useDriver("dummy");
     openAndLoadClick();
     sound.play();
-    EXPECT_NE(sound.device(), 0u);
+    EXPECT_EQ(sound.deviceOpens(), 1u);
 }
 
 TEST_F(SdlSoundTest, RefusesSamplesItCannotPlay) {
@@ -145,17 +153,27 @@ TEST_F(SdlSoundTest, RefusesSamplesItCannotPlay) {
 TEST_F(SdlSoundTest, PlayWithoutASoundDoesNothing) {
     ASSERT_TRUE(sound.open());
     sound.play();
-    EXPECT_EQ(sound.device(), 0u);
+    EXPECT_EQ(sound.deviceOpens(), 0u);
 }
 
 TEST_F(SdlSoundTest, OpensTheDeviceForAClickAndClosesItAfterwards) {
     openAndLoadClick();
     EXPECT_EQ(sound.device(), 0u);  // nothing runs at rest
     sound.play();
-    EXPECT_NE(sound.device(), 0u);
+    EXPECT_EQ(sound.deviceOpens(), 1u);
     EXPECT_TRUE(eventually([&] { return sound.device() == 0; }));
     sound.play();  // and again for the next click
-    EXPECT_NE(sound.device(), 0u);
+    EXPECT_EQ(sound.deviceOpens(), 2u);
+}
+
+TEST_F(SdlSoundHeldOpenTest, AClickSoonAfterPlaysOnTheDeviceStillOpen) {
+    openAndLoadClick();
+    sound.play();
+    const auto device = sound.device();
+    EXPECT_NE(device, 0u);
+    sound.play();
+    EXPECT_EQ(sound.device(), device);
+    EXPECT_EQ(sound.deviceOpens(), 1u);
 }
 
 TEST_F(SdlSoundTest, PlaysInARowNeverQueueMoreThanOneClick) {
@@ -166,12 +184,20 @@ TEST_F(SdlSoundTest, PlaysInARowNeverQueueMoreThanOneClick) {
     }
 }
 
-TEST_F(SdlSoundTest, ARestartReplacesTheClickThatIsWaiting) {
-    recordToFile("1000");  // the device takes nothing for a second
+// With the device locked, SDL feeds it nothing from the queue, so what the plays leave queued
+// does not depend on how the threads are scheduled. Two plays under the lock: had the first
+// click been played through before the lock, an appending play would still leave two.
+TEST_F(SdlSoundHeldOpenTest, ARestartReplacesTheClickThatIsWaiting) {
     openAndLoadClick();
+    sound.play();  // opens the device
+    const auto device = sound.device();
+    ASSERT_NE(device, 0u);
+    SDL_LockAudioDevice(device);
     sound.play();
     sound.play();
-    EXPECT_EQ(sound.queuedBytes(), kClickBytes);
+    const auto queued = sound.queuedBytes();
+    SDL_UnlockAudioDevice(device);
+    EXPECT_EQ(queued, kClickBytes);
 }
 
 TEST_F(SdlSoundTest, PlaysTheClickSampleForSample) {
@@ -184,8 +210,9 @@ TEST_F(SdlSoundTest, PlaysTheClickSampleForSample) {
     EXPECT_TRUE(silent(recorded->after));
 }
 
-// Two plays in a row: whatever of the first was already played is cut off, the second follows
-// whole, and nowhere do the two sound on top of each other.
+// Two plays in a row: whatever of the first was already played is cut off (all of it, when the
+// second play came late), the second follows whole, and nowhere do the two sound on top of each
+// other.
 TEST_F(SdlSoundTest, ASecondPlayRestartsTheClickInsteadOfOverlapping) {
     recordToFile();
     openAndLoadClick();
