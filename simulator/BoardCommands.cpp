@@ -49,7 +49,9 @@ Reply setAddressText(std::string& field, std::string_view args) {
 }  // namespace
 
 Reply getStatus(BoardModel& board, std::string_view) {
-    return line("S" + outputDigits(board.state()));
+    std::string reply = "S";
+    reply += outputDigits(board.state());
+    return line(reply);
 }
 
 Reply setPort(BoardModel& board, std::string_view args) {

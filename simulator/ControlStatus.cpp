@@ -11,13 +11,18 @@ namespace {
 template <typename Values, typename Show>
 std::string joined(const Values& values, Show show) {
     std::string text;
-    for (const auto& value : values)
-        text += (text.empty() ? "" : " ") + show(value);
+    for (const auto& value : values) {
+        if (!text.empty()) text += ' ';
+        text += show(value);
+    }
     return text;
 }
 
 std::string lcdLine(const BoardState& board, int line) {
-    return "\"" + escapeBytes(board.lcd.line(line), EdgeBlanks::keep) + "\"";
+    std::string quoted = "\"";
+    quoted += escapeBytes(board.lcd.line(line), EdgeBlanks::keep);
+    quoted += '"';
+    return quoted;
 }
 
 }  // namespace

@@ -113,8 +113,9 @@ FaultCommand parseFaultCommand(std::string_view text) {
 std::string describeFault(const Fault& fault) {
     const ModeSyntax& mode = syntaxOf(fault.kind);
     std::string text(mode.name);
-    if (mode.argument == Argument::number) text += " " + std::to_string(fault.number);
-    if (mode.argument == Argument::bytes) text += " " + escapeBytes(fault.bytes);
+    if (mode.argument != Argument::none) text += ' ';
+    if (mode.argument == Argument::number) text += std::to_string(fault.number);
+    if (mode.argument == Argument::bytes) text += escapeBytes(fault.bytes);
     return text;
 }
 
