@@ -30,7 +30,7 @@ done
 say() { printf '==> %s\n' "$*" >&2; }
 
 if [ -z "${TORVEK_PRIVATE_NETWORK:-}" ]; then
-    "$root/scripts/install-deps.sh"
+    "$root/scripts/install-deps.sh" test
     say "Building the client, the simulator and the benchmarks in $build (Release) ..."
     cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=Release -DTORVEK_BUILD_TESTS=OFF \
         -DTORVEK_BUILD_BENCH=ON -DTORVEK_BOARD_HOST="$host" -DTORVEK_BOARD_PORT="$port" >/dev/null
@@ -85,7 +85,7 @@ for round in $(seq "$rounds"); do
     run_bench "loop pass" "$build/bench/bench_loop_pass"
     [ "$round" -eq 1 ] && run_bench "steadiness" "$build/bench/bench_steadiness"
     begin_session
-    start_answering_display
+    start_display 1024x768
     run_bench "start-up (xcb on Xvfb)" env QT_QPA_PLATFORM=xcb "$build/bench/bench_startup"
     end_session
     say "round $round: the running client, idle ${idle} s without and ${idle} s with a sound device"

@@ -26,17 +26,6 @@ ns_between() {
         ($1 in before) && $2 ~ only { sum += $3 - before[$1] } END { printf "%d", sum }' "$1" "$2"
 }
 
-# start_answering_display: a private X display that answers; another one when it does not.
-start_answering_display() {
-    local try
-    for try in 1 2 3; do
-        start_display 1024x768
-        timeout 10 xdpyinfo >/dev/null 2>&1 && return 0
-        echo "bench: X display $DISPLAY does not answer; starting another" >&2
-    done
-    return 1
-}
-
 # log_in_client: starts the client, logs in and waits for the main window.
 log_in_client() {
     start_client "$build/torvek"
@@ -113,7 +102,7 @@ bare_window_rss() {
 running_client_figures() {
     local seconds=$1
     begin_session
-    start_answering_display
+    start_display 1024x768
     start_simulator "$build/torvek-boardsim" --host "$host" --port "$port" --control-port 0
 
     log_in_client || { echo "bench: the client did not log in" >&2; return 1; }

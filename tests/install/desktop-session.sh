@@ -29,28 +29,38 @@ wait_until() {
     done
 }
 
-# start_display WIDTHxHEIGHT: Xvfb, reachable only through its socket. Left to choose a free
-# number itself, Xvfb looks only at the sockets of its own network namespace, so displays in two
-# namespaces could both take :0 and the later one would unlink the earlier one's socket file; a
-# random number held by its lock file in /tmp cannot clash that way.
+# start_display WIDTHxHEIGHT: Xvfb, reachable only through its socket, and answering when this
+# returns. Left to choose a free number itself, Xvfb looks only at the sockets of its own network
+# namespace, so displays in two namespaces could both take :0 and the later one would unlink the
+# earlier one's socket file; a random number held by its lock file in /tmp cannot clash that way.
+# Each attempt gets a file of its own for the number Xvfb writes once it listens, made here
+# before Xvfb starts: the shell opens a background job's redirections only when the job runs,
+# so a shared file could be missing at the first look, or still hold the number of an attempt
+# that was given up, and a display that is not there yet would pass for ready.
 start_display() {
-    local attempt number pid
+    local attempt number pid ready
     for attempt in 1 2 3 4 5; do
         number=$(( 100 + (RANDOM * 32768 + RANDOM) % 30000 ))
-        Xvfb ":$number" -displayfd 3 -nolisten tcp -screen 0 "${1}x24" 3>"$session_dir/display" 2>"$session_dir/xvfb.log" &
+        ready=$session_dir/display-$attempt
+        : >"$ready"
+        Xvfb ":$number" -displayfd 3 -nolisten tcp -noreset -screen 0 "${1}x24" \
+            3>"$ready" 2>"$session_dir/xvfb-$attempt.log" &
         pid=$!
-        wait_until "grep -q '[0-9]' '$session_dir/display' || ! kill -0 $pid 2>/dev/null" 100
-        if kill -0 "$pid" 2>/dev/null && grep -q '[0-9]' "$session_dir/display"; then
+        wait_until "grep -q '^$number\$' '$ready' || ! kill -0 $pid 2>/dev/null" 300
+        if kill -0 "$pid" 2>/dev/null && grep -q "^$number\$" "$ready" &&
+            DISPLAY=":$number" timeout 20 xdpyinfo >/dev/null 2>&1; then
             session_pids+=("$pid")
+            ln -sf "xvfb-$attempt.log" "$session_dir/xvfb.log"
             DISPLAY=":$number"
             export DISPLAY
             unset WAYLAND_DISPLAY
             return 0
         fi
+        echo "start_display: Xvfb :$number (attempt $attempt) did not come up; trying another number" >&2
         kill "$pid" 2>/dev/null || true
         wait "$pid" 2>/dev/null || true
     done
-    cat "$session_dir/xvfb.log" >&2
+    cat "$session_dir"/xvfb-*.log >&2
     return 1
 }
 
