@@ -1,13 +1,14 @@
 // Ten thousand polls in one process against the simulated board, its inputs changing so that
 // notifications are composed and presented too: the open descriptors and the memory in use
-// stay where they stood after a warm-up.
+// stay where they stood after a warm-up. Memory is the heap the allocator has handed out and not
+// got back, not the resident set: pages that the simulator's thread touches for the first time
+// would count there, and a leak of a few bytes a poll would not.
 
 #include <gtest/gtest.h>
-#include <unistd.h>
+#include <malloc.h>
 
 #include <cstdint>
 #include <filesystem>
-#include <fstream>
 #include <iostream>
 
 #include "simulator/BoardSimulator.h"
@@ -23,7 +24,9 @@ namespace {
 
 constexpr int kWarmUpPolls = 1'000;
 constexpr int kPolls = 10'000;
-constexpr std::int64_t kMemorySlack = 512 << 10;
+// Growth allowed, as a share of the heap in use after the warm-up: a leak of even a few bytes a
+// poll adds up to more over the run.
+constexpr std::int64_t kGrowthDivisor = 20;
 
 std::int64_t openDescriptors() {
     std::int64_t count = 0;
@@ -32,17 +35,13 @@ std::int64_t openDescriptors() {
     return count;
 }
 
-// The resident set; under AddressSanitizer, whose quarantine holds freed memory back on
-// purpose, the bytes the allocator has handed out and not got back.
+// AddressSanitizer's allocator keeps its own count; glibc's is mallinfo2's.
 std::int64_t memoryInUse() {
 #if defined(__SANITIZE_ADDRESS__)
     return static_cast<std::int64_t>(__sanitizer_get_current_allocated_bytes());
 #else
-    std::ifstream statm("/proc/self/statm");
-    std::int64_t pages = 0;
-    std::int64_t resident = 0;
-    statm >> pages >> resident;
-    return resident * ::sysconf(_SC_PAGESIZE);
+    const struct mallinfo2 heap = ::mallinfo2();
+    return static_cast<std::int64_t>(heap.uordblks + heap.hblkhd);
 #endif
 }
 
@@ -81,7 +80,7 @@ TEST(PollResources, TenThousandPollsLeaveDescriptorsAndMemoryAsTheyWere) {
               << descriptorsAfter << ", memory in use " << memoryBefore << " -> " << memoryAfter
               << " bytes, " << notices - noticesBefore << " notifications\n";
     EXPECT_EQ(descriptorsAfter, descriptorsBefore);
-    EXPECT_LT(memoryAfter - memoryBefore, kMemorySlack);
+    EXPECT_LE(memoryAfter - memoryBefore, memoryBefore / kGrowthDivisor);
     EXPECT_GT(notices - noticesBefore, kPolls / 7);  // the detections did run
     EXPECT_EQ(board.status().commandsReceived, 9u * (1 + kWarmUpPolls + kPolls));
     EXPECT_EQ(board.status().connectionsAccepted, 1u);
