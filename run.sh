@@ -14,6 +14,27 @@ build=build-run
 if [ -t 1 ]; then bold=$'\033[1m' plain=$'\033[0m'; else bold="" plain=""; fi
 say() { printf '%s==> %s%s\n' "$bold" "$*" "$plain"; }
 
+# The build's progress as one line per step; its whole output only when it fails.
+build_quietly() {
+    local log=$build/build.log status=0
+    cmake --build "$build" -j "$(nproc)" >"$log" 2>&1 &
+    local pid=$!
+    if [ -t 1 ]; then
+        while kill -0 "$pid" 2>/dev/null; do
+            printf '\r    %s ' "$(grep -o '^\[ *[0-9]*%\]' "$log" | tail -n 1)"
+            sleep 0.5
+        done
+        printf '\r'
+    fi
+    wait "$pid" || status=$?
+    if [ "$status" -ne 0 ]; then
+        cat "$log" >&2
+        echo "run.sh: the build failed; its whole output is above and in $log" >&2
+        exit 1
+    fi
+    echo "    built: $build/torvek and $build/torvek-boardsim"
+}
+
 build_only=false
 case ${1:-} in
 "") ;;
@@ -29,15 +50,17 @@ if ! $build_only && [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then
 fi
 
 say "Checking the Debian packages the build needs (missing ones are installed with apt-get) ..."
-scripts/install-deps.sh
+scripts/install-deps.sh run
 if [ -f "$build/CMakeCache.txt" ]; then
     say "Bringing the build in $build/ up to date (seconds unless the sources changed) ..."
 else
-    say "First build in $build/: about two minutes on two cores; later runs start in seconds ..."
+    say "First build in $build/: under a minute on two cores; later runs start in seconds ..."
 fi
+launcher=()
+command -v ccache >/dev/null && launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
 cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=Release -DTORVEK_BUILD_TESTS=OFF \
-    -DTORVEK_BOARD_HOST="$host" -DTORVEK_BOARD_PORT="$port" >/dev/null
-cmake --build "$build" -j "$(nproc)"
+    -DTORVEK_BOARD_HOST="$host" -DTORVEK_BOARD_PORT="$port" "${launcher[@]}" >/dev/null
+build_quietly
 $build_only && exit 0
 
 say "Starting the board simulator on $host:$port (demo mode: inputs change every 20 to 30 seconds) ..."

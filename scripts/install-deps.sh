@@ -1,17 +1,31 @@
 #!/usr/bin/env bash
 # Installs the Debian packages the project needs, only those that are missing.
+#   scripts/install-deps.sh run    what building and running the program needs (./run.sh)
+#   scripts/install-deps.sh test   that and what the tests need on top (./test.sh)
 set -euo pipefail
 
-packages=(
+# Building the client and the simulator and opening the window; the DejaVu faces are the ones
+# the window's font choice measures against.
+run_packages=(
     build-essential cmake pkg-config
-    qt6-base-dev qt6-qpa-plugins libqt6test6
-    libsdl2-dev
-    libgtest-dev libgmock-dev libbenchmark-dev
-    clang libclang-rt-dev
-    fonts-dejavu-core fonts-dejavu-extra valgrind
-    xvfb xauth iproute2 util-linux
-    desktop-file-utils appstream dpkg-dev xdotool x11-utils
+    qt6-base-dev qt6-qpa-plugins libsdl2-dev
+    fonts-dejavu-core fonts-dejavu-extra
 )
+
+# The tests, the fuzz targets, memcheck, the install and display tests, the benchmarks, the
+# formatting check and the compiler cache that keeps a second run short.
+test_packages=(
+    libqt6test6 libgtest-dev libgmock-dev libbenchmark-dev
+    clang libclang-rt-dev clang-format ccache valgrind
+    xvfb xauth x11-utils xdotool iproute2 util-linux
+    desktop-file-utils appstream dpkg-dev
+)
+
+case ${1:-} in
+run) packages=("${run_packages[@]}") ;;
+test) packages=("${run_packages[@]}" "${test_packages[@]}") ;;
+*) echo "usage: $0 run|test" >&2; exit 2 ;;
+esac
 
 missing=()
 for p in "${packages[@]}"; do
@@ -23,5 +37,5 @@ echo "Installing: ${missing[*]}"
 sudo=""
 [ "$(id -u)" -ne 0 ] && sudo="sudo"
 export DEBIAN_FRONTEND=noninteractive
-$sudo apt-get update -q
+$sudo apt-get update -qq
 $sudo apt-get install -y -q --no-install-recommends "${missing[@]}"

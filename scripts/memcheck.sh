@@ -9,9 +9,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-if ! command -v valgrind >/dev/null; then
-    apt-get update -qq && apt-get install -y --no-install-recommends valgrind >/dev/null
-fi
+scripts/install-deps.sh test
 
 build=${BUILD_DIR:-build-memcheck}
 cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTORVEK_WERROR=ON >/dev/null
