@@ -1,13 +1,23 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds with warnings as errors, runs every test, then builds and
-# runs them all once more under AddressSanitizer and UndefinedBehaviorSanitizer. The fuzz
-# targets run briefly first. Tests run inside a private network namespace where the machine
-# allows one, so nothing they do can reach beyond this machine's loopback.
+# Installs what is missing, checks the formatting, runs the fuzz targets briefly, builds with
+# warnings as errors (benchmarks included), runs every test, checks end-to-end runs under
+# valgrind's memcheck, then builds and runs every test once more under AddressSanitizer and
+# UndefinedBehaviorSanitizer. Tests run inside a private network namespace where the machine
+# allows one, so nothing they do can reach beyond this machine's loopback. Under CI=true a test
+# that skips fails the run: a missing capability must never pass for a green one.
 set -euo pipefail
 cd "$(dirname "$0")"
-scripts/install-deps.sh
+scripts/install-deps.sh test
 
 jobs=$(nproc)
+started=$SECONDS
+step() { echo "== $* (at $((SECONDS - started)) s)"; }
+
+# Every build compiles through ccache, kept in the user's cache folder. Paths are taken relative
+# to this folder, so a fresh clone elsewhere finds what an earlier clone compiled.
+export CCACHE_DIR=${CCACHE_DIR:-${XDG_CACHE_HOME:-$HOME/.cache}/ccache}
+export CCACHE_BASEDIR=$PWD CCACHE_NOHASHDIR=1
+export CMAKE_CXX_COMPILER_LAUNCHER=ccache
 
 # Prints the command prefix that runs a command in a fresh network namespace with only
 # loopback, or nothing when no namespace can be made here.
@@ -20,30 +30,42 @@ isolation() {
 }
 
 run_tests() {
-    local dir=$1 prefix
+    local dir=$1 prefix log=$1/ctest.log
     prefix=$(isolation)
     if [ -n "$prefix" ]; then
         $prefix sh -c 'ip link set lo up && exec "$@"' sh \
-            ctest --test-dir "$dir" --output-on-failure -j "$jobs"
+            ctest --test-dir "$dir" --output-on-failure -j "$jobs" 2>&1 | tee "$log"
     else
         echo "test.sh: no private network namespace here; tests run on the host's loopback"
-        ctest --test-dir "$dir" --output-on-failure -j "$jobs"
+        ctest --test-dir "$dir" --output-on-failure -j "$jobs" 2>&1 | tee "$log"
+    fi
+    if [ "${CI:-}" = true ] && grep -q '^The following tests did not run:' "$log"; then
+        echo "test.sh: tests were skipped (listed above); under CI a skip is a failure" >&2
+        return 1
     fi
 }
 
 run_suite() {
     local dir=$1; shift
-    echo "== configure $dir"
-    cmake -S . -B "$dir" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTORVEK_WERROR=ON "$@" >/dev/null
-    echo "== build $dir"
+    step "configure $dir"
+    # Line tables are all that stack traces, valgrind and the sanitizers need; full debug
+    # information for every Qt and GoogleTest header costs a tenth more compile time in the
+    # plain build and a third more in the instrumented one.
+    cmake -S . -B "$dir" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+        -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O2 -g1 -DNDEBUG" -DTORVEK_WERROR=ON "$@" >/dev/null
+    step "build $dir"
     cmake --build "$dir" -j "$jobs"
-    echo "== test $dir"
+    step "test $dir"
     run_tests "$dir"
 }
 
-echo "== fuzz targets, briefly"
+step "formatting"
+git ls-files -z -- '*.cpp' '*.h' | xargs -0 clang-format --dry-run --Werror
+step "fuzz targets, briefly"
 scripts/fuzz-smoke.sh
-run_suite build
-echo "== memcheck of end-to-end runs"
+run_suite build -DTORVEK_BUILD_BENCH=ON
+step "memcheck of end-to-end runs"
 BUILD_DIR=build scripts/memcheck.sh
 run_suite build-asan -DTORVEK_SANITIZE=ON
+step "done"
+ccache --show-stats 2>/dev/null | grep -iE '^ *(hits|misses)|cacheable' || true
