@@ -10,6 +10,9 @@ cd "$(dirname "$0")"
 scripts/install-deps.sh test
 
 jobs=$(nproc)
+# Most tests spend their time waiting for a program, a simulator or a display, not computing:
+# twice as many at once as there are cores keeps the cores busy.
+test_jobs=$((2 * jobs))
 started=$SECONDS
 step() { echo "== $* (at $((SECONDS - started)) s)"; }
 
@@ -34,10 +37,10 @@ run_tests() {
     prefix=$(isolation)
     if [ -n "$prefix" ]; then
         $prefix sh -c 'ip link set lo up && exec "$@"' sh \
-            ctest --test-dir "$dir" --output-on-failure -j "$jobs" 2>&1 | tee "$log"
+            ctest --test-dir "$dir" --output-on-failure -j "$test_jobs" 2>&1 | tee "$log"
     else
         echo "test.sh: no private network namespace here; tests run on the host's loopback"
-        ctest --test-dir "$dir" --output-on-failure -j "$jobs" 2>&1 | tee "$log"
+        ctest --test-dir "$dir" --output-on-failure -j "$test_jobs" 2>&1 | tee "$log"
     fi
     if [ "${CI:-}" = true ] && grep -q '^The following tests did not run:' "$log"; then
         echo "test.sh: tests were skipped (listed above); under CI a skip is a failure" >&2
