@@ -32,7 +32,7 @@ say() { printf '==> %s\n' "$*" >&2; }
 if [ -z "${TORVEK_PRIVATE_NETWORK:-}" ]; then
     "$root/scripts/install-deps.sh" test
     say "Building the client, the simulator and the benchmarks in $build (Release) ..."
-    cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=Release -DTORVEK_BUILD_TESTS=OFF \
+    cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=Release -DTORVEK_BUILD_TESTS=OFF -DTORVEK_WERROR=ON \
         -DTORVEK_BUILD_BENCH=ON -DTORVEK_BOARD_HOST="$host" -DTORVEK_BOARD_PORT="$port" >/dev/null
     cmake --build "$build" -j "$(nproc)" --target torvek torvek-boardsim bench_poll \
         bench_loop_pass bench_steadiness bench_startup bench_bare_window \
