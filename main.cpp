@@ -3,7 +3,6 @@
 #include <QApplication>
 #include <QByteArray>
 
-#include "app/MonitorState.h"
 #include "app/Startup.h"
 #include "media/Assets.h"
 #include "platform/Platform.h"
@@ -11,6 +10,7 @@
 #include "platform/sdl/SdlSound.h"
 #include "platform/system/SystemClock.h"
 #include "platform/system/SystemProcess.h"
+#include "state/MonitorState.h"
 
 namespace {
 

@@ -1,6 +1,8 @@
 #pragma once
 // Control numbers of the main window; events name a control by its number.
 
+#include "console/ConsoleControls.h"
+
 namespace torvek::control {
 
 inline constexpr int boardInfoLabel = 24;
@@ -14,6 +16,8 @@ inline constexpr int mailButton = 60;
 inline constexpr int commandField = 61;
 inline constexpr int consoleLog = 62;
 inline constexpr int intervalSlider = 64;
+
+inline constexpr ConsoleControls console{commandField, sendButton, consoleLog};
 
 // Channels are numbered from 1.
 constexpr int outputStatusLabel(int output) {

@@ -3,10 +3,10 @@
 #include <string>
 
 #include "app/Controls.h"
+#include "app/DisplayRefresh.h"
 #include "app/MainWindow.h"
 #include "app/PollSchedule.h"
 #include "board/BoardLink.h"
-#include "board/PollCycle.h"
 #include "console/Console.h"
 #include "media/Media.h"
 #include "monitor/ChangeDetection.h"
@@ -29,7 +29,7 @@ void refreshIntervalLabels(MonitorState& state, Platform& platform) {
 // The next due time counts from the end of this poll, notifications included.
 void runDuePoll(MonitorState& state, Platform& platform) {
     if (!pollIsDue(platform.clock.tickMs(), state.nextPollTick)) return;
-    pollBoard(state, platform.ui);
+    pollAndRefresh(state, platform.ui);
     playClickSound(state, platform.sound);
     detectDigitalChanges(state, platform);
     detectAnalogChanges(state, platform);
@@ -40,10 +40,10 @@ void dispatchControlEvent(MonitorState& state, Platform& platform, const Event& 
     if (event.kind != EventKind::Control) return;
     switch (event.control) {
         case control::sendButton:
-            sendConsoleCommand(state, platform);
+            sendConsoleCommand(state, platform, control::console);
             break;
         case control::overviewButton:
-            showCommandOverview(state, platform);
+            showCommandOverview(state, platform, control::console);
             break;
         case control::mailButton:
             composeStatusNotification(state, platform);

@@ -2,8 +2,8 @@
 
 #include <cstdint>
 
-#include "app/MonitorState.h"
 #include "platform/Platform.h"
+#include "state/MonitorState.h"
 
 namespace torvek {
 

@@ -4,8 +4,8 @@
 #include <string>
 #include <vector>
 
-#include "app/MonitorState.h"
 #include "platform/Platform.h"
+#include "state/MonitorState.h"
 
 namespace torvek {
 

@@ -3,11 +3,11 @@
 #include <string>
 
 #include "app/Controls.h"
+#include "app/DisplayRefresh.h"
 #include "app/EventLoop.h"
 #include "app/MainWindow.h"
 #include "app/PollSchedule.h"
 #include "board/BoardLink.h"
-#include "board/PollCycle.h"
 #include "media/Media.h"
 
 namespace torvek {
@@ -116,7 +116,7 @@ void startMonitoring(MonitorState& state, Platform& platform) {
     platform.ui.setSliderPosition(control::intervalSlider,
                                   state.settings.maxPollIntervalMs / 1000 / 6);
     state.settings.pollIntervalMs = platform.ui.sliderPosition(control::intervalSlider) * 1000;
-    pollBoard(state, platform.ui);
+    pollAndRefresh(state, platform.ui);
     takeReferenceSnapshot(state);
     runMonitorLoop(state, platform);
 }

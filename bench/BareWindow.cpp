@@ -15,7 +15,7 @@
 #include <QWidget>
 
 #include "app/MainWindow.h"
-#include "app/MonitorState.h"
+#include "state/MonitorState.h"
 #ifdef TORVEK_BARE_WITH_SOUND
 #include "media/Assets.h"
 #include "media/WaveFile.h"

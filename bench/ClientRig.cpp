@@ -4,9 +4,9 @@
 #include <stdexcept>
 
 #include "app/Controls.h"
+#include "app/DisplayRefresh.h"
 #include "app/MainWindow.h"
 #include "board/BoardLink.h"
-#include "board/PollCycle.h"
 #include "media/Assets.h"
 #include "media/Media.h"
 
@@ -23,7 +23,7 @@ ClientRig::ClientRig() : ui(programIconFile()) {
     buildMainWindow(state, platform);
     ui.setSliderPosition(control::intervalSlider, 10);
     state.settings.pollIntervalMs = 10'000;
-    pollBoard(state, ui);
+    pollAndRefresh(state, ui);
     processPendingEvents();
 }
 

@@ -7,12 +7,12 @@
 #include <QApplication>
 #include <cstdint>
 
-#include "app/MonitorState.h"
 #include "platform/Platform.h"
 #include "platform/qt/QtWindowing.h"
 #include "platform/system/SystemClock.h"
 #include "platform/system/SystemProcess.h"
 #include "simulator/BoardSimulator.h"
+#include "state/MonitorState.h"
 
 namespace torvek::bench {
 

@@ -1,6 +1,7 @@
-// Poll cost: pollBoard on the open link to the simulator, against the nine bare send/receive
-// round trips it is made of, on the same socket to the same simulator. The two run interleaved
-// in random order, repetition by repetition, so that a busy neighbour weighs on both alike.
+// Poll cost: pollBoard and the label refresh after it, on the open link to the simulator,
+// against the nine bare send/receive round trips the poll is made of, on the same socket to the
+// same simulator. The two run interleaved in random order, repetition by repetition, so that a
+// busy neighbour weighs on both alike.
 
 #include <benchmark/benchmark.h>
 #include <sys/socket.h>
@@ -13,14 +14,14 @@
 #include <string_view>
 #include <vector>
 
+#include "app/DisplayRefresh.h"
 #include "bench/AllocationCount.h"
 #include "bench/ClientRig.h"
 #include "bench/Figures.h"
 #include "bench/NullWindowing.h"
 #include "board/BoardLink.h"
-#include "board/ExchangeBuffer.h"
-#include "board/PollCycle.h"
 #include "simulator/BoardModel.h"
+#include "state/ExchangeBuffer.h"
 
 namespace torvek::bench {
 namespace {
@@ -69,7 +70,7 @@ void nineLinkExchanges(MonitorState& state) {
 
 void PollBoard(benchmark::State& s) {
     for (auto _ : s)
-        pollBoard(rig->state, rig->ui);
+        pollAndRefresh(rig->state, rig->ui);
 }
 
 void NineBareRoundTrips(benchmark::State& s) {
@@ -84,7 +85,7 @@ void NineLinkExchanges(benchmark::State& s) {
 
 void PollBoardWithoutQt(benchmark::State& s) {
     for (auto _ : s)
-        pollBoard(rig->state, noWindow);
+        pollAndRefresh(rig->state, noWindow);
 }
 
 BENCHMARK(PollBoard)->Unit(benchmark::kMicrosecond);
@@ -116,7 +117,8 @@ double allocationsPer(int times, Work work) {
 }
 
 void reportAllocations() {
-    const double perPoll = allocationsPer(kAllocationPolls, [] { pollBoard(rig->state, rig->ui); });
+    const double perPoll =
+        allocationsPer(kAllocationPolls, [] { pollAndRefresh(rig->state, rig->ui); });
     const double perBare =
         allocationsPer(kAllocationPolls, [] { nineBareRoundTrips(rig->socket()); });
     printFigure("poll: heap allocations per pollBoard (per nine bare round trips)",
@@ -139,7 +141,7 @@ void reportPollCost(const std::map<std::string, double>& medians) {
 
 // The figures assume the link stays in step with the board: every reply read whole.
 bool linkInStep() {
-    pollBoard(rig->state, rig->ui);
+    pollAndRefresh(rig->state, rig->ui);
     return rig->state.board.versionText == sim::kVersionReply;
 }
 

@@ -5,9 +5,9 @@
 
 #include <string>
 
+#include "app/DisplayRefresh.h"
 #include "bench/ClientRig.h"
 #include "bench/Figures.h"
-#include "board/PollCycle.h"
 
 namespace torvek::bench {
 namespace {
@@ -21,7 +21,7 @@ void pollOnce(ClientRig& rig, int n) {
     rig.simulator.setAdc(1, n % 1024);
     rig.simulator.setAdc(2, (n * 7) % 1024);
     rig.simulator.setInput(1, n % 2 == 0);
-    pollBoard(rig.state, rig.ui);
+    pollAndRefresh(rig.state, rig.ui);
     ClientRig::processPendingEvents();
 }
 

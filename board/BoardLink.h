@@ -8,18 +8,11 @@
 #include <string>
 #include <string_view>
 
+#include "state/LinkHandle.h"
+
 namespace torvek {
 
 class ExchangeBuffer;
-
-enum class LinkKind { stream, datagram };
-
-struct BoardLink {
-    LinkKind kind = LinkKind::stream;
-    int socketHandle = -1;
-    std::uint32_t remoteAddress = 0;  // datagram links: network byte order
-    std::uint16_t remotePort = 0;     // datagram links
-};
 
 // A board that accepted a command and never answers must not freeze the program:
 // readReply gives up after this long without a first byte.

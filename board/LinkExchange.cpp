@@ -9,7 +9,7 @@
 #include <cstring>
 
 #include "board/BoardLink.h"
-#include "board/ExchangeBuffer.h"
+#include "state/ExchangeBuffer.h"
 
 namespace torvek {
 

@@ -1,7 +1,6 @@
 #include "board/PollCycle.h"
 
 #include "board/BoardLink.h"
-#include "board/DisplayRefresh.h"
 #include "board/ReplyDecoding.h"
 
 namespace torvek {
@@ -20,7 +19,7 @@ std::string exchange(MonitorState& state, std::string_view command, ExchangeBuff
 }  // namespace
 
 // The suffix " \\r\\n" is five printable bytes (blank, backslash, r, backslash, n), not CR LF.
-void pollBoard(MonitorState& state, Windowing& ui) {
+void pollBoard(MonitorState& state) {
     ExchangeBuffers& b = state.buffers;
     state.board.versionText = exchange(state, "Version \\r\\n", b.versionBuffer, 200);
     state.board.ipText = exchange(state, "Getip \\r\\n", b.ipBuffer, 100);
@@ -31,7 +30,6 @@ void pollBoard(MonitorState& state, Windowing& ui) {
     decodeAnalog(exchange(state, "GETADC 2 \\r\\n", b.adcBuffer, 100), state.analogs[1]);
     decodeDigital(exchange(state, "GETPORT 1 \\r\\n", b.portBuffer, 100), state.digitals[0]);
     decodeDigital(exchange(state, "GETPORT 2 \\r\\n", b.portBuffer, 100), state.digitals[1]);
-    refreshDisplay(state, ui);
 }
 
 }  // namespace torvek

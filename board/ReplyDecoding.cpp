@@ -4,7 +4,7 @@
 #include <cmath>
 #include <limits>
 
-#include "board/NumberText.h"
+#include "state/NumberText.h"
 
 namespace torvek {
 

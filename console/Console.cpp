@@ -6,7 +6,6 @@
 #include <string>
 #include <string_view>
 
-#include "app/Controls.h"
 #include "board/BoardLink.h"
 #include "console/CommandOverview.h"
 #include "media/Media.h"
@@ -66,36 +65,36 @@ int receiveReply(MonitorState& state) {
     return readReply(*state.link, buffer, static_cast<int>(exchangeSize(buffer)));
 }
 
-void replaceLog(Windowing& ui, Colour colour, std::span<const std::string> lines) {
-    ui.clearLines(control::consoleLog);
-    ui.setTextColour(control::consoleLog, colour);
+void replaceLog(Windowing& ui, int log, Colour colour, std::span<const std::string> lines) {
+    ui.clearLines(log);
+    ui.setTextColour(log, colour);
     for (const std::string& line : lines)
-        ui.appendLine(control::consoleLog, line);
+        ui.appendLine(log, line);
 }
 
 }  // namespace
 
-void sendConsoleCommand(MonitorState& state, Platform& platform) {
+void sendConsoleCommand(MonitorState& state, Platform& platform, const ConsoleControls& controls) {
     Windowing& ui = platform.ui;
-    ui.setEnabled(control::sendButton, false);
-    ui.clearLines(control::consoleLog);
+    ui.setEnabled(controls.sendButton, false);
+    ui.clearLines(controls.log);
     fillWithBlanks(state.buffers.consoleBuffer);
-    state.commandText = ui.text(control::commandField);
+    state.commandText = ui.text(controls.commandField);
     sendToBoard(state);
     const int received = receiveReply(state);
     playClickSound(state, platform.sound);
     state.replyText = receivedText(state.buffers.consoleBuffer, received);
     const std::array<std::string, 2> exchange{std::string(kEchoPrefix) + state.commandText,
                                               state.replyText};
-    replaceLog(ui, state.settings.colorBlue, exchange);
-    ui.setEnabled(control::sendButton, true);
-    ui.setFocus(control::sendButton);
+    replaceLog(ui, controls.log, state.settings.colorBlue, exchange);
+    ui.setEnabled(controls.sendButton, true);
+    ui.setFocus(controls.sendButton);
 }
 
-void showCommandOverview(MonitorState& state, Platform& platform) {
+void showCommandOverview(MonitorState& state, Platform& platform, const ConsoleControls& controls) {
     playClickSound(state, platform.sound);
-    replaceLog(platform.ui, state.settings.colorRed, commandOverviewLines());
-    platform.ui.setFocus(control::sendButton);
+    replaceLog(platform.ui, controls.log, state.settings.colorRed, commandOverviewLines());
+    platform.ui.setFocus(controls.sendButton);
 }
 
 }  // namespace torvek

@@ -9,11 +9,11 @@
 #include <string_view>
 
 #include "app/Controls.h"
-#include "app/MonitorState.h"
 #include "console/Console.h"
 #include "fuzz/FuzzCheck.h"
 #include "fuzz/PacketPeer.h"
 #include "fuzz/PanelPlatform.h"
+#include "state/MonitorState.h"
 
 namespace torvek {
 namespace {
@@ -61,7 +61,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     f.peer.dropUnreadReplies();
     f.panel.ui.setText(control::commandField, typed);
     f.peer.queueReply(reply);
-    sendConsoleCommand(f.state, f.panel.platform);
+    sendConsoleCommand(f.state, f.panel.platform, control::console);
 
     const std::vector<std::string> sent = f.peer.takeCommands();
     FUZZ_CHECK(sent.size() == 1 && sent.front() == expectedFrame(typed));

@@ -10,8 +10,8 @@
 #include <string>
 #include <string_view>
 
-#include "board/NumberText.h"
 #include "fuzz/FuzzCheck.h"
+#include "state/NumberText.h"
 
 namespace {
 

@@ -6,8 +6,8 @@
 #include <string>
 #include <string_view>
 
-#include "board/NumberText.h"
 #include "fuzz/FuzzCheck.h"
+#include "state/NumberText.h"
 
 namespace {
 

@@ -12,14 +12,14 @@
 #include <string_view>
 
 #include "app/Controls.h"
-#include "app/MonitorState.h"
+#include "app/DisplayRefresh.h"
 #include "app/Startup.h"
-#include "board/DisplayRefresh.h"
-#include "board/PollCycle.h"
+#include "board/BoardLink.h"
 #include "board/ReplyDecoding.h"
 #include "fuzz/FuzzCheck.h"
 #include "fuzz/PanelPlatform.h"
 #include "monitor/ChangeDetection.h"
+#include "state/MonitorState.h"
 
 namespace torvek {
 namespace {

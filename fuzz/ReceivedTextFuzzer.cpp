@@ -8,8 +8,8 @@
 #include <string>
 
 #include "board/BoardLink.h"
-#include "board/ExchangeBuffer.h"
 #include "fuzz/FuzzCheck.h"
+#include "state/ExchangeBuffer.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     FuzzedDataProvider input(data, size);

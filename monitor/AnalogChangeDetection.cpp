@@ -4,9 +4,9 @@
 #include <cstdint>
 #include <string>
 
-#include "board/NumberText.h"
 #include "monitor/ChangeDetection.h"
 #include "monitor/Composition.h"
+#include "state/NumberText.h"
 
 namespace torvek {
 

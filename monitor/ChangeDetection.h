@@ -1,7 +1,7 @@
 #pragma once
 
-#include "app/MonitorState.h"
 #include "platform/Platform.h"
+#include "state/MonitorState.h"
 
 namespace torvek {
 

@@ -6,9 +6,9 @@
 #include <string>
 #include <string_view>
 
-#include "app/MonitorState.h"
 #include "platform/Clock.h"
 #include "platform/Windowing.h"
+#include "state/MonitorState.h"
 
 namespace torvek {
 

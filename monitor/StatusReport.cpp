@@ -1,9 +1,9 @@
 // The fixed-layout report that ends every notification body. The four board texts carry the
 // board's own line ends, so no separator follows them.
 
-#include "app/MonitorState.h"
 #include "monitor/Composition.h"
 #include "monitor/Notification.h"
+#include "state/MonitorState.h"
 
 namespace torvek {
 

@@ -8,9 +8,9 @@
 #include <string>
 #include <string_view>
 
-namespace torvek {
+#include "state/Values.h"
 
-using Colour = std::int32_t;  // 0x00BBGGRR: red in the lowest byte
+namespace torvek {
 
 enum class WindowId { Login, Connecting, Main };
 
@@ -55,8 +55,6 @@ struct ControlSpec {
     int sliderMin = 0;
     int sliderMax = 0;
 };
-
-enum class EventKind : std::int32_t { Timeout, Control, CloseRequest, Other };
 
 struct Event {
     EventKind kind = EventKind::Timeout;

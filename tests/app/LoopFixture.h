@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "app/MonitorState.h"
+#include "state/MonitorState.h"
 #include "tests/app/AppTestSupport.h"
 
 namespace torvek::test {

@@ -4,7 +4,7 @@
 #include <string>
 
 #include "board/BoardLink.h"
-#include "board/ExchangeBuffer.h"
+#include "state/ExchangeBuffer.h"
 #include "tests/board/LinkTestSupport.h"
 
 namespace torvek::test {

@@ -107,12 +107,12 @@ TEST_F(DeadBoard, ClosedConnectionDecodesAsEmptyReplies) {
     peer.setHandler([](const std::string&) { return PeerAnswer{"", false, true}; });
     poll();
     expectEmptyReplyDecoding();
-    pollBoard(state, ui);  // and so does every later poll
+    pollAndRefresh(state, ui);  // and so does every later poll
     expectEmptyReplyDecoding();
 }
 
 TEST_F(DeadBoard, NoLinkAtAllDecodesAsEmptyReplies) {
-    pollBoard(state, ui);
+    pollAndRefresh(state, ui);
     expectEmptyReplyDecoding();
     EXPECT_TRUE(peer.received().empty());
 }

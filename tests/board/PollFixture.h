@@ -7,8 +7,8 @@
 #include <string>
 
 #include "app/Controls.h"
-#include "app/MonitorState.h"
-#include "board/PollCycle.h"
+#include "app/DisplayRefresh.h"
+#include "state/MonitorState.h"
 #include "tests/board/LinkTestSupport.h"
 #include "tests/fakes/FakePlatform.h"
 
@@ -71,7 +71,7 @@ protected:
     void poll() {
         if (!link) connect();
         state.link = link;
-        pollBoard(state, ui);
+        pollAndRefresh(state, ui);
     }
 
     MonitorState state;

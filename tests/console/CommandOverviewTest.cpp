@@ -50,7 +50,7 @@ std::size_t gapAfterCommand(const std::string& line) {
 }
 
 TEST_F(ConsoleTest, OverviewShowsTwentyRedLines) {
-    showCommandOverview(state, fake.platform);
+    showCommandOverview(state, fake.platform, control::console);
 
     ASSERT_EQ(log().lines.size(), 20u);
     EXPECT_EQ(log().colour, state.settings.colorRed);
@@ -72,7 +72,7 @@ TEST_F(ConsoleTest, OverviewClicksFirstAndTouchesNothingElse) {
     std::vector<std::string> callsAtClick{"not clicked"};
     fake.sound.onPlay = [&] { callsAtClick = consoleCalls(); };
 
-    showCommandOverview(state, fake.platform);
+    showCommandOverview(state, fake.platform, control::console);
 
     EXPECT_EQ(fake.sound.plays, 1);
     EXPECT_TRUE(callsAtClick.empty()) << "the click comes before the log is cleared";
@@ -90,17 +90,17 @@ TEST_F(ConsoleTest, OverviewClicksFirstAndTouchesNothingElse) {
 
 TEST_F(ConsoleTest, NextSendReplacesOverviewAndEachActionClicks) {
     peer.setHandler([](const std::string&) { return PeerAnswer{"S0101"}; });
-    showCommandOverview(state, fake.platform);
+    showCommandOverview(state, fake.platform, control::console);
     type("GETSTATUS");
 
-    sendConsoleCommand(state, fake.platform);
+    sendConsoleCommand(state, fake.platform, control::console);
 
     EXPECT_EQ(log().lines, (std::vector<std::string>{">GETSTATUS", "S0101"}));
     EXPECT_EQ(log().colour, state.settings.colorBlue);
     EXPECT_EQ(wire(), "GETSTATUS \\r\\n") << "the overview does not use the link";
     EXPECT_EQ(fake.sound.plays, 2);
 
-    showCommandOverview(state, fake.platform);
+    showCommandOverview(state, fake.platform, control::console);
     EXPECT_EQ(log().lines.size(), 20u);
     EXPECT_EQ(log().colour, state.settings.colorRed);
     EXPECT_EQ(fake.sound.plays, 3);

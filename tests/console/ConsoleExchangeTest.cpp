@@ -74,7 +74,7 @@ TEST_P(ConsoleExchangeTest, SendsTypedCommandAndShowsReply) {
     peer.setHandler([reply = c.reply](const std::string&) { return PeerAnswer{reply}; });
     type(c.typed);
 
-    sendConsoleCommand(state, fake.platform);
+    sendConsoleCommand(state, fake.platform, control::console);
 
     EXPECT_EQ(wire(), c.onWire);
     EXPECT_EQ(wire().size(), c.wireSize);
@@ -103,7 +103,7 @@ TEST_F(ConsoleTest, ClosedConnectionShowsEmptyReplyLine) {
     for (const std::string command : {"GETSTATUS", "GETIP", "WriteLCD 1.x"}) {
         SCOPED_TRACE(command);
         type(command);
-        sendConsoleCommand(state, fake.platform);
+        sendConsoleCommand(state, fake.platform, control::console);
         EXPECT_EQ(state.replyText, "");
         EXPECT_EQ(log().lines, (std::vector<std::string>{">" + command, ""}));
         EXPECT_TRUE(fake.ui.control(control::sendButton).enabled);
@@ -119,11 +119,11 @@ TEST_F(ConsoleTest, LongReplyRestArrivesAtNextReceive) {
     });
 
     type("HELP");
-    sendConsoleCommand(state, fake.platform);
+    sendConsoleCommand(state, fake.platform, control::console);
     EXPECT_EQ(state.replyText, help.substr(0, 100));
 
     type("GETSTATUS");
-    sendConsoleCommand(state, fake.platform);
+    sendConsoleCommand(state, fake.platform, control::console);
     EXPECT_EQ(state.replyText, help.substr(100)) << "one receive per command, no reassembly";
     EXPECT_EQ(log().lines, (std::vector<std::string>{">GETSTATUS", help.substr(100)}));
     // The rest was already waiting, so the board may not have taken the command yet.
@@ -143,7 +143,7 @@ TEST_F(ConsoleTest, ExchangeKeepsItsOrder) {
     };
     type("GETSTATUS");
 
-    sendConsoleCommand(state, fake.platform);
+    sendConsoleCommand(state, fake.platform, control::console);
 
     EXPECT_EQ(fake.sound.plays, 1);
     EXPECT_EQ(callsAtClick, (std::vector<std::string>{"disable 58", "clearLines 62"}))

@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "app/Controls.h"
-#include "app/MonitorState.h"
 #include "board/BoardLink.h"
+#include "state/MonitorState.h"
 #include "tests/fakes/FakePlatform.h"
 #include "tests/support/BoardPeer.h"
 

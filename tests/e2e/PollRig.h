@@ -5,12 +5,12 @@
 
 #include <stdexcept>
 
+#include "app/DisplayRefresh.h"
 #include "app/MainWindow.h"
-#include "app/MonitorState.h"
 #include "app/Startup.h"
 #include "board/BoardLink.h"
-#include "board/PollCycle.h"
 #include "monitor/ChangeDetection.h"
+#include "state/MonitorState.h"
 #include "tests/fakes/FakePlatform.h"
 
 namespace torvek::e2e {
@@ -23,7 +23,7 @@ public:
         state.link = openBoardLink("127.0.0.1", port, LinkKind::stream);
         if (!state.link) throw std::runtime_error("no connection to the board");
         buildMainWindow(state, fakes.platform);
-        pollBoard(state, fakes.ui);
+        pollAndRefresh(state, fakes.ui);
         takeReferenceSnapshot(state);
     }
     ~PollRig() {
@@ -33,7 +33,7 @@ public:
     PollRig& operator=(const PollRig&) = delete;
 
     void scheduledPoll() {
-        pollBoard(state, fakes.ui);
+        pollAndRefresh(state, fakes.ui);
         detectDigitalChanges(state, fakes.platform);
         detectAnalogChanges(state, fakes.platform);
     }

@@ -4,9 +4,9 @@
 #include <optional>
 #include <string>
 
-#include "app/MonitorState.h"
 #include "media/Assets.h"
 #include "media/Media.h"
+#include "state/MonitorState.h"
 #include "tests/fakes/FakePlatform.h"
 
 namespace torvek {

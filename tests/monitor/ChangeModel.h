@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
-#include "app/MonitorState.h"
 #include "platform/Clock.h"
+#include "state/MonitorState.h"
 
 namespace torvek::test {
 

@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-#include "app/MonitorState.h"
+#include "state/MonitorState.h"
 
 namespace torvek::test {
 

@@ -16,8 +16,8 @@
 #include <vector>
 
 #include "app/MainWindow.h"
-#include "app/MonitorState.h"
 #include "platform/qt/QtWindowing.h"
+#include "state/MonitorState.h"
 #include "tests/platform/QtTestSupport.h"
 
 namespace torvek::qt::test {

@@ -11,7 +11,6 @@
 #include <stdexcept>
 
 #include "app/Controls.h"
-#include "app/MonitorState.h"
 #include "app/Startup.h"
 #include "media/Assets.h"
 #include "platform/Platform.h"
@@ -20,6 +19,7 @@
 #include "platform/system/SystemClock.h"
 #include "platform/system/SystemProcess.h"
 #include "simulator/ControlChannel.h"
+#include "state/MonitorState.h"
 #include "tests/support/PrivateNetwork.h"
 
 namespace torvek::test {

@@ -1,4 +1,4 @@
-#include "board/NumberText.h"
+#include "state/NumberText.h"
 
 #include <charconv>
 #include <cmath>

@@ -1,6 +1,6 @@
 #include <string>
 
-#include "app/MonitorState.h"
+#include "state/MonitorState.h"
 
 #ifndef TORVEK_BOARD_HOST
 #define TORVEK_BOARD_HOST "192.168.1.90"

@@ -1,4 +1,4 @@
-#include "board/DisplayRefresh.h"
+#include "app/DisplayRefresh.h"
 
 #include "app/Controls.h"
 #include "board/PollCycle.h"
@@ -34,6 +34,11 @@ void refreshDisplay(const MonitorState& state, Windowing& ui) {
     }
     ui.setText(control::boardInfoLabel, boardInfoText(state.board));
     ui.setTextColour(control::boardInfoLabel, settings.colorBlue);
+}
+
+void pollAndRefresh(MonitorState& state, Windowing& ui) {
+    pollBoard(state);
+    refreshDisplay(state, ui);
 }
 
 // The board's own line ends start the lines after its texts; the fixed parts use a lone CR.

@@ -7,9 +7,9 @@
 #include <optional>
 #include <string>
 
-#include "board/BoardLink.h"
-#include "board/ExchangeBuffer.h"
-#include "platform/Windowing.h"
+#include "state/ExchangeBuffer.h"
+#include "state/LinkHandle.h"
+#include "state/Values.h"
 
 namespace torvek {
 

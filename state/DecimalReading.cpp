@@ -7,7 +7,7 @@
 #include <limits>
 #include <optional>
 
-#include "board/NumberText.h"
+#include "state/NumberText.h"
 
 namespace torvek {
 
