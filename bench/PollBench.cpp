@@ -15,13 +15,14 @@
 #include <vector>
 
 #include "app/DisplayRefresh.h"
+#include "app/MainWindow.h"
 #include "bench/AllocationCount.h"
 #include "bench/ClientRig.h"
 #include "bench/Figures.h"
-#include "bench/NullWindowing.h"
 #include "board/BoardLink.h"
 #include "simulator/BoardModel.h"
 #include "state/ExchangeBuffer.h"
+#include "tests/fakes/FakePlatform.h"
 
 namespace torvek::bench {
 namespace {
@@ -48,7 +49,9 @@ constexpr std::array<Exchange, 9> kPollExchanges = {{
 }};
 
 ClientRig* rig = nullptr;
-NullWindowing noWindow;
+// The main window on the fake toolkit, to time the core's share of a poll apart from Qt's. It
+// keeps no history, so its memory stays flat however long the benchmark runs.
+fake::FakePlatform* fakeToolkit = nullptr;
 
 void nineBareRoundTrips(int socket) {
     char reply[201];
@@ -85,7 +88,7 @@ void NineLinkExchanges(benchmark::State& s) {
 
 void PollBoardWithoutQt(benchmark::State& s) {
     for (auto _ : s)
-        pollAndRefresh(rig->state, noWindow);
+        pollAndRefresh(rig->state, fakeToolkit->ui);
 }
 
 BENCHMARK(PollBoard)->Unit(benchmark::kMicrosecond);
@@ -123,6 +126,9 @@ void reportAllocations() {
         allocationsPer(kAllocationPolls, [] { nineBareRoundTrips(rig->socket()); });
     printFigure("poll: heap allocations per pollBoard (per nine bare round trips)",
                 fixed(perPoll, 1) + " (" + fixed(perBare, 1) + ")");
+    const double perFakePoll =
+        allocationsPer(kAllocationPolls, [] { pollAndRefresh(rig->state, fakeToolkit->ui); });
+    printFigure("poll: heap allocations per pollBoard on the fake toolkit", fixed(perFakePoll, 1));
 }
 
 void reportPollCost(const std::map<std::string, double>& medians) {
@@ -135,7 +141,7 @@ void reportPollCost(const std::map<std::string, double>& medians) {
     printFigure("poll: nine bare round trips median", fixed(bare, 1) + " us");
     printFigure("poll: nine exchanges of the link (sendCommand, readReply, receivedText)",
                 fixed(medians.at("NineLinkExchanges") / bare, 3) + "x");
-    printFigure("poll: pollBoard with a toolkit that does nothing",
+    printFigure("poll: pollBoard on the fake toolkit (keeps the texts, draws nothing)",
                 fixed(medians.at("PollBoardWithoutQt") / bare, 3) + "x");
 }
 
@@ -163,6 +169,9 @@ int main(int argc, char** argv) {
 
     ClientRig client;
     rig = &client;
+    torvek::fake::FakePlatform fakes(torvek::fake::History::None);
+    torvek::buildMainWindow(client.state, fakes.platform);
+    fakeToolkit = &fakes;
     MedianReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     if (!linkInStep()) {

@@ -9,11 +9,12 @@
 #include <string_view>
 
 #include "app/Controls.h"
+#include "app/MainWindow.h"
 #include "console/Console.h"
 #include "fuzz/FuzzCheck.h"
 #include "fuzz/PacketPeer.h"
-#include "fuzz/PanelPlatform.h"
 #include "state/MonitorState.h"
+#include "tests/fakes/FakePlatform.h"
 
 namespace torvek {
 namespace {
@@ -26,9 +27,10 @@ struct Fixture {
         allocateExchangeBuffers(state);
         state.settings.soundLoaded = 1;
         state.link = peer.link();
+        buildMainWindow(state, fakes.platform);
     }
     fuzz::PacketPeer peer;
-    fuzz::PanelPlatform panel;
+    fake::FakePlatform fakes{fake::History::None};  // no history over the millions of runs
     MonitorState state;
 };
 
@@ -59,9 +61,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::string reply = input.ConsumeRemainingBytesAsString();
 
     f.peer.dropUnreadReplies();
-    f.panel.ui.setText(control::commandField, typed);
+    f.fakes.ui.setText(control::commandField, typed);
     f.peer.queueReply(reply);
-    sendConsoleCommand(f.state, f.panel.platform, control::console);
+    sendConsoleCommand(f.state, f.fakes.platform, control::console);
 
     const std::vector<std::string> sent = f.peer.takeCommands();
     FUZZ_CHECK(sent.size() == 1 && sent.front() == expectedFrame(typed));
@@ -71,8 +73,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::string_view received = std::string_view(reply).substr(0, kBlockSize);
     const std::string shown(received.substr(0, received.find('\0')));
     FUZZ_CHECK(f.state.replyText == shown);
-    const auto& lines = f.panel.ui.control(control::consoleLog).lines;
+    const auto& lines = f.fakes.ui.control(control::consoleLog).lines;
     FUZZ_CHECK(lines.size() == 2 && lines[0] == ">" + typed && lines[1] == shown);
-    FUZZ_CHECK(f.panel.ui.control(control::sendButton).enabled);
+    FUZZ_CHECK(f.fakes.ui.control(control::sendButton).enabled);
     return 0;
 }

@@ -13,13 +13,14 @@
 
 #include "app/Controls.h"
 #include "app/DisplayRefresh.h"
+#include "app/MainWindow.h"
 #include "app/Startup.h"
 #include "board/BoardLink.h"
 #include "board/ReplyDecoding.h"
 #include "fuzz/FuzzCheck.h"
-#include "fuzz/PanelPlatform.h"
 #include "monitor/ChangeDetection.h"
 #include "state/MonitorState.h"
+#include "tests/fakes/FakePlatform.h"
 
 namespace torvek {
 namespace {
@@ -46,9 +47,14 @@ constexpr std::array<Exchange, 9> kExchanges = {{
 
 using Replies = std::array<std::string, kExchanges.size()>;
 
+// The main window on the fake toolkit, which keeps no history over the millions of runs.
 struct Fixture {
-    Fixture() { allocateExchangeBuffers(state); }
-    fuzz::PanelPlatform panel;
+    Fixture() {
+        allocateExchangeBuffers(state);
+        applyDefaults(state);
+        buildMainWindow(state, fakes.platform);
+    }
+    fake::FakePlatform fakes{fake::History::None};
     MonitorState state;
 };
 
@@ -84,7 +90,7 @@ bool isLineEnd(char c) {
     return c == '\r' || c == '\n';
 }
 
-void checkAnalog(const AnalogChannel& input, const std::string& reply, fuzz::PanelWindowing& ui,
+void checkAnalog(const AnalogChannel& input, const std::string& reply, fake::FakeWindowing& ui,
                  int number) {
     std::string raw = reply;
     std::erase_if(raw, isLineEnd);
@@ -107,7 +113,7 @@ void checkDigital(const DigitalChannel& input, const std::string& before,
 }
 
 void checkPoll(const MonitorState& state, const Replies& expected,
-               const std::array<std::string, 2>& digitalsBefore, fuzz::PanelWindowing& ui) {
+               const std::array<std::string, 2>& digitalsBefore, fake::FakeWindowing& ui) {
     FUZZ_CHECK(ui.control(control::boardInfoLabel).text == boardInfoText(state.board));
     for (int output = 1; output <= 8; ++output) {
         const std::size_t at = 9 - static_cast<std::size_t>(output);  // output 4 at offset 5
@@ -137,8 +143,8 @@ void runPoll(Fixture& f, MonitorState& state, FuzzedDataProvider& input) {
     const std::array<std::string, 2> digitalsBefore{state.digitals[0].status,
                                                     state.digitals[1].status};
     decodeAll(state, texts);
-    refreshDisplay(state, f.panel.ui);
-    checkPoll(state, expected, digitalsBefore, f.panel.ui);
+    refreshDisplay(state, f.fakes.ui);
+    checkPoll(state, expected, digitalsBefore, f.fakes.ui);
 }
 
 }  // namespace
@@ -155,8 +161,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     takeReferenceSnapshot(state);
     for (int poll = 1; poll < 4 && input.remaining_bytes() > 0; ++poll) {
         runPoll(f, state, input);
-        detectDigitalChanges(state, f.panel.platform);
-        detectAnalogChanges(state, f.panel.platform);
+        detectDigitalChanges(state, f.fakes.platform);
+        detectAnalogChanges(state, f.fakes.platform);
         for (const DigitalChannel& digital : state.digitals)
             FUZZ_CHECK(digital.previousStatus == digital.status);
     }

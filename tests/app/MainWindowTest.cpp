@@ -1,11 +1,14 @@
-// The main window: its controls as data, and the build with the picture in its place.
+// The main window as the toolkit gets it, recorded by the fake: the window, which controls
+// exist in which order with which layout, text and colour, and where the picture goes.
 
 #include "app/MainWindow.h"
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <set>
+#include <string>
+#include <tuple>
+#include <utility>
 #include <vector>
 
 #include "app/Controls.h"
@@ -21,34 +24,44 @@ MonitorState defaultState() {
     return state;
 }
 
-std::vector<int> numbersOf(const std::vector<ControlSpec>& controls) {
-    std::vector<int> numbers;
-    for (const ControlSpec& c : controls)
-        numbers.push_back(c.number);
-    return numbers;
+// The main window built from a state on the fake toolkit, the picture loaded as start-up loads
+// it; the controls numbered in `failing` cannot be created.
+struct BuiltWindow {
+    explicit BuiltWindow(MonitorState from, std::set<int> failing = {}) : state(std::move(from)) {
+        fp.ui.failingControls = std::move(failing);
+        loadMedia(state, fp.platform);
+        buildMainWindow(state, fp.platform);
+    }
+
+    std::vector<int> numbersInOrder() const {
+        std::vector<int> numbers;
+        for (const fake::FakeControl& c : fp.ui.controlsEverAdded)
+            numbers.push_back(c.layout.number);
+        return numbers;
+    }
+    bool has(int number) const { return fp.ui.controls.contains(number); }
+
+    MonitorState state;
+    fake::FakePlatform fp;
+};
+
+TEST(MainWindow, OpensTitledSizedAndMinimisable) {
+    const BuiltWindow window(defaultState());
+    ASSERT_EQ(window.fp.ui.openWindows.size(), 1u);
+    test::expectWindow(window.fp.ui.openWindows.front(), {WindowId::Main, "AVR-NET-IO-Torvek V1.1",
+                                                          420, 560, Frame::SystemMenuMinimize});
 }
 
-const ControlSpec* find(const std::vector<ControlSpec>& controls, int number) {
-    const auto it = std::find_if(controls.begin(), controls.end(),
-                                 [number](const ControlSpec& c) { return c.number == number; });
-    return it == controls.end() ? nullptr : &*it;
-}
-
-TEST(MainWindow, WindowIsTitledSizedAndMinimisable) {
-    test::expectWindow(mainWindowSpec(), {WindowId::Main, "AVR-NET-IO-Torvek V1.1", 420, 560,
-                                          Frame::SystemMenuMinimize});
-}
-
-TEST(MainWindow, ControlsComeInTheirOrderOfCreation) {
+TEST(MainWindow, CreatesTheControlsInTheirOrder) {
     const std::vector<int> expected = {3,  4,  5,  6,  7,  8,  9,  10, 11, 12, 13, 14, 15, 16, 17,
                                        18, 19, 20, 21, 22, 23, 24, 57, 27, 28, 29, 30, 31, 25, 32,
                                        33, 34, 35, 37, 45, 53, 38, 46, 54, 39, 47, 55, 40, 48, 56,
                                        41, 49, 42, 50, 43, 51, 44, 52, 61, 58, 59, 62, 60, 26, 64};
-    EXPECT_EQ(numbersOf(mainWindowControls(defaultState())), expected);
+    EXPECT_EQ(BuiltWindow(defaultState()).numbersInOrder(), expected);
 }
 
 TEST(MainWindow, NumbersRunFromThreeToSixtyFourWithoutThirtySixAndSixtyThree) {
-    const std::vector<int> numbers = numbersOf(mainWindowControls(defaultState()));
+    const std::vector<int> numbers = BuiltWindow(defaultState()).numbersInOrder();
     const std::set<int> unique(numbers.begin(), numbers.end());
     EXPECT_EQ(unique.size(), numbers.size());
     std::set<int> expected;
@@ -58,7 +71,7 @@ TEST(MainWindow, NumbersRunFromThreeToSixtyFourWithoutThirtySixAndSixtyThree) {
     EXPECT_EQ(unique, expected);
 }
 
-// Rows of the layout, checked field by field.
+// Rows of the layout, checked field by field on the control the window has.
 const ControlSpec kRows[] = {
     {3, ControlKind::Label, 10, 20, 100, 20, "Device 1", "", Align::Left, true},
     {10, ControlKind::Label, 210, 80, 100, 20, "Device 8", "", Align::Left, true},
@@ -115,50 +128,58 @@ class LayoutRow : public testing::TestWithParam<ControlSpec> {};
 
 TEST_P(LayoutRow, MatchesTheLayout) {
     const ControlSpec& want = GetParam();
-    const std::vector<ControlSpec> controls = mainWindowControls(defaultState());
-    const ControlSpec* got = find(controls, want.number);
-    ASSERT_NE(got, nullptr);
-    EXPECT_EQ(got->kind, want.kind);
-    EXPECT_EQ(got->x, want.x);
-    EXPECT_EQ(got->y, want.y);
-    EXPECT_EQ(got->width, want.width);
-    EXPECT_EQ(got->height, want.height);
-    EXPECT_EQ(got->text, want.text);
-    EXPECT_EQ(got->tooltip, want.tooltip);
-    EXPECT_EQ(got->align, want.align);
-    EXPECT_EQ(got->bordered, want.bordered);
-    EXPECT_EQ(got->sliderMin, want.sliderMin);
-    EXPECT_EQ(got->sliderMax, want.sliderMax);
+    const BuiltWindow window(defaultState());
+    ASSERT_TRUE(window.has(want.number));
+    const fake::FakeControl& control = window.fp.ui.controls.at(want.number);
+    const ControlSpec& got = control.layout;
+    EXPECT_EQ(control.window, WindowId::Main);
+    EXPECT_EQ(control.text, want.text);
+    EXPECT_EQ(got.kind, want.kind);
+    EXPECT_EQ(got.x, want.x);
+    EXPECT_EQ(got.y, want.y);
+    EXPECT_EQ(got.width, want.width);
+    EXPECT_EQ(got.height, want.height);
+    EXPECT_EQ(got.tooltip, want.tooltip);
+    EXPECT_EQ(got.align, want.align);
+    EXPECT_EQ(got.bordered, want.bordered);
+    EXPECT_EQ(got.sliderMin, want.sliderMin);
+    EXPECT_EQ(got.sliderMax, want.sliderMax);
 }
 
 INSTANTIATE_TEST_SUITE_P(MainWindow, LayoutRow, testing::ValuesIn(kRows),
                          [](const auto& info) { return std::to_string(info.param.number); });
 
 TEST(MainWindow, WithoutMailTheMailControlsAreAbsentAndNothingElseMoves) {
-    MonitorState withMail = defaultState();
-    MonitorState withoutMail = defaultState();
-    withoutMail.settings.mailEnabled = 0;
-    std::vector<ControlSpec> expected = mainWindowControls(withMail);
-    std::erase_if(expected, [](const ControlSpec& c) {
-        return c.number == control::mailButton || c.number == control::mailLabel;
+    MonitorState noMail = defaultState();
+    noMail.settings.mailEnabled = 0;
+    const BuiltWindow withMail(defaultState());
+    const BuiltWindow withoutMail(std::move(noMail));
+    std::vector<fake::FakeControl> expected = withMail.fp.ui.controlsEverAdded;
+    std::erase_if(expected, [](const fake::FakeControl& c) {
+        return c.layout.number == control::mailButton || c.layout.number == control::mailLabel;
     });
-    const std::vector<ControlSpec> got = mainWindowControls(withoutMail);
+    const std::vector<fake::FakeControl>& got = withoutMail.fp.ui.controlsEverAdded;
     ASSERT_EQ(got.size(), 58u);
     for (std::size_t i = 0; i < got.size(); ++i) {
-        EXPECT_EQ(got[i].number, expected[i].number);
-        EXPECT_EQ(std::tie(got[i].x, got[i].y, got[i].width, got[i].height, got[i].text),
-                  std::tie(expected[i].x, expected[i].y, expected[i].width, expected[i].height,
-                           expected[i].text));
+        const ControlSpec& g = got[i].layout;
+        const ControlSpec& e = expected[i].layout;
+        EXPECT_EQ(g.number, e.number);
+        EXPECT_EQ(std::tie(g.x, g.y, g.width, g.height, got[i].text),
+                  std::tie(e.x, e.y, e.width, e.height, expected[i].text));
     }
 }
 
 // Only a flag that equals 1 counts as set.
 TEST(MainWindow, MailControlsNeedTheFlagToBeExactlyOne) {
-    MonitorState state = defaultState();
-    state.settings.mailEnabled = 2;
-    const std::vector<ControlSpec> controls = mainWindowControls(state);
-    EXPECT_EQ(find(controls, control::mailButton), nullptr);
-    EXPECT_EQ(find(controls, control::mailLabel), nullptr);
+    for (const int flag : {0, 2, -1}) {
+        SCOPED_TRACE("mailEnabled " + std::to_string(flag));
+        MonitorState state = defaultState();
+        state.settings.mailEnabled = flag;
+        const BuiltWindow window(std::move(state));
+        EXPECT_FALSE(window.has(control::mailButton));
+        EXPECT_FALSE(window.has(control::mailLabel));
+        EXPECT_TRUE(window.has(control::intervalSlider));
+    }
 }
 
 TEST(MainWindow, TextsComeFromTheState) {
@@ -171,19 +192,22 @@ TEST(MainWindow, TextsComeFromTheState) {
         "ller";
     state.settings.pollIntervalMs = 30000;
     state.settings.maxPollIntervalMs = 45000;
-    const std::vector<ControlSpec> c = mainWindowControls(state);
-    EXPECT_EQ(find(c, 8)->text, "Pumpe");
-    EXPECT_EQ(find(c, 54)->text, "mA");
-    EXPECT_EQ(find(c, control::digitalStatusLabel(4))->text, "OFFEN");
-    EXPECT_EQ(find(c, control::mailLabel)->text,
+    BuiltWindow window(std::move(state));
+    fake::FakeWindowing& ui = window.fp.ui;
+    EXPECT_EQ(ui.text(8), "Pumpe");
+    EXPECT_EQ(ui.text(54), "mA");
+    EXPECT_EQ(ui.text(control::digitalStatusLabel(4)), "OFFEN");
+    EXPECT_EQ(ui.text(control::mailLabel),
               "Boardstatus\rper EMail an\rErika M\xFC"
               "ller\rversenden!");
-    EXPECT_EQ(find(c, control::intervalValueLabel)->text, "30");
-    EXPECT_EQ(find(c, 34)->text, "45");
-    EXPECT_EQ(find(c, control::countdownLabel)->text, countdownText(30));
-    EXPECT_EQ(find(c, control::intervalSlider)->sliderMax, 30);
-    EXPECT_EQ(find(c, control::intervalSlider)->tooltip,
-              "Abfrageintervall der Messdaten. Von 1...30 Sekunden einstellbar");
+    EXPECT_EQ(ui.text(control::intervalValueLabel), "30");
+    EXPECT_EQ(ui.text(34), "45");
+    EXPECT_EQ(ui.text(control::countdownLabel),
+              "N\xE4"
+              "chste Datenabfrage in 30 Sekunden");
+    const ControlSpec& slider = ui.control(control::intervalSlider).layout;
+    EXPECT_EQ(slider.sliderMax, 30);
+    EXPECT_EQ(slider.tooltip, "Abfrageintervall der Messdaten. Von 1...30 Sekunden einstellbar");
 }
 
 TEST(MainWindow, CountdownTextShowsNegativeSecondsWithAMinus) {
@@ -195,34 +219,24 @@ TEST(MainWindow, CountdownTextShowsNegativeSecondsWithAMinus) {
               "chste Datenabfrage in 0 Sekunden");
 }
 
-class BuildMainWindow : public testing::Test {
-protected:
-    void SetUp() override {
-        applyDefaults(state);
-        loadMedia(state, fp.platform);
-    }
-    fake::FakePlatform fp;
-    MonitorState state;
-};
-
-TEST_F(BuildMainWindow, CreatesEveryControlInOrderWithThePictureBeforeTheMailButton) {
-    buildMainWindow(state, fp.platform);
-    ASSERT_TRUE(fp.ui.isOpen(WindowId::Main));
-    EXPECT_EQ(fp.ui.windowsEverOpened.back().title, "AVR-NET-IO-Torvek V1.1");
-    std::vector<std::string> expected = {"openWindow AVR-NET-IO-Torvek V1.1"};
-    for (const ControlSpec& c : mainWindowControls(state)) {
-        expected.push_back("addControl " + std::to_string(c.number));
-        if (c.number == control::boardInfoLabel) expected.push_back("setTextColour 24");
-        if (c.number == control::consoleLog) expected.push_back("drawPicture");
-        if (c.number == control::intervalSlider) expected.push_back("setSliderPosition 64");
-    }
-    EXPECT_EQ(test::callsFrom(fp.ui, expected.front()), expected);
+// The picture lies between the console and the mail controls, at its place in the window.
+TEST(MainWindow, DrawsThePictureAfterTheConsoleAndBeforeTheMailButton) {
+    const BuiltWindow window(defaultState());
+    ASSERT_EQ(window.fp.ui.pictureDrawsAt.size(), 1u);
+    const fake::PictureDraw& draw = window.fp.ui.pictureDrawsAt.front();
+    EXPECT_EQ(draw.window, WindowId::Main);
+    EXPECT_EQ(std::pair(draw.x, draw.y), std::pair(20, 390));
+    const std::vector<int> numbers = window.numbersInOrder();
+    ASSERT_GT(draw.controlsBefore, 0u);
+    ASSERT_LT(draw.controlsBefore, numbers.size());
+    EXPECT_EQ(numbers[draw.controlsBefore - 1], control::consoleLog);
+    EXPECT_EQ(numbers[draw.controlsBefore], control::mailButton);
 }
 
-TEST_F(BuildMainWindow, LeavesTheSliderAtOneAndTheInfoLabelBlue) {
-    buildMainWindow(state, fp.platform);
-    EXPECT_EQ(fp.ui.control(control::intervalSlider).sliderPosition, 1);
-    for (const auto& [number, c] : fp.ui.controls) {
+TEST(MainWindow, LeavesTheSliderAtOneAndTheInfoLabelBlue) {
+    const BuiltWindow window(defaultState());
+    EXPECT_EQ(window.fp.ui.controls.at(control::intervalSlider).sliderPosition, 1);
+    for (const auto& [number, c] : window.fp.ui.controls) {
         if (number == control::boardInfoLabel) {
             EXPECT_EQ(c.colour, Colour{0x00FF0000});
         } else {
@@ -231,7 +245,24 @@ TEST_F(BuildMainWindow, LeavesTheSliderAtOneAndTheInfoLabelBlue) {
     }
 }
 
-TEST_F(BuildMainWindow, AWindowThatCannotOpenEndsTheProgramQuietly) {
+// Each control that cannot be created is left out; the others and the picture still come.
+TEST(MainWindow, AControlThatCannotBeCreatedIsLeftOutSilently) {
+    const std::set<int> failing = {control::boardInfoLabel, control::quitButton,
+                                   control::consoleLog, control::intervalSlider};
+    const BuiltWindow window(defaultState(), failing);
+    const fake::FakeWindowing& ui = window.fp.ui;
+    for (const int number : failing)
+        EXPECT_FALSE(window.has(number)) << number;
+    EXPECT_EQ(ui.controls.size(), 60u - failing.size());
+    EXPECT_TRUE(window.has(control::mailButton));
+    EXPECT_EQ(ui.pictureDrawsAt.size(), 1u);
+    EXPECT_TRUE(ui.messages.empty());
+    EXPECT_TRUE(ui.isOpen(WindowId::Main));
+}
+
+TEST(MainWindow, AWindowThatCannotOpenEndsTheProgramQuietly) {
+    fake::FakePlatform fp;
+    MonitorState state = defaultState();
     fp.ui.failOpenWindow = true;
     EXPECT_EQ(test::exitStatusOf([&] { buildMainWindow(state, fp.platform); }), 0);
     EXPECT_TRUE(fp.ui.messages.empty());

@@ -19,7 +19,6 @@
 
 #include "tests/e2e/PollRig.h"
 #include "tests/e2e/ScreenRules.h"
-#include "tests/monitor/ChangeModel.h"
 #include "tests/support/BoardPeer.h"
 
 namespace torvek::e2e {
@@ -190,9 +189,7 @@ TEST(PollModel, RandomPollsThroughTheWireDecodeAndNotifyAsTheRulesSay) {
     bool closed = false;
     Screen screen =
         screenAfterPoll(receivedTexts(script, closed), Screen{{}, {}, {"---", "---"}, {}});
-    test::ChangeModel model;
-    for (int i = 0; i < 2; ++i)
-        model.setValue(i, integerReading(rig.state.analogs[i].raw));
+    oracle::ChangeModel model;
     model.takeReferences(rig.state);
 
     std::array<int, kSilentReplies> silentAt{};
@@ -215,8 +212,6 @@ TEST(PollModel, RandomPollsThroughTheWireDecodeAndNotifyAsTheRulesSay) {
         screen = screenAfterPoll(texts, screen);
         rig.scheduledPoll();
         expectDecoded(rig, texts, screen, poll);
-        for (int i = 0; i < 2; ++i)
-            model.setValue(i, integerReading(rig.state.analogs[i].raw));
         const std::vector<std::string> expected =
             model.expectedMessages(rig.state, rig.fakes.clock.now);
 
@@ -227,7 +222,7 @@ TEST(PollModel, RandomPollsThroughTheWireDecodeAndNotifyAsTheRulesSay) {
             EXPECT_EQ(messages[presented + k].text, expected[k]) << "poll " << poll;
         }
         presented = messages.size();
-        model.expectState(rig.state, poll);
+        EXPECT_EQ(model.mismatch(rig.state), "") << "poll " << poll;
         if (HasFailure()) FAIL() << "stopped at poll " << poll;
     }
     std::cout << lastPoll << " polls, " << presented << " notifications, all as the model says\n";

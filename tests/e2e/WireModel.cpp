@@ -15,16 +15,13 @@ namespace {
 // A receive can give up (after two seconds) before a piece that comes this late.
 constexpr std::chrono::milliseconds kLate{1000};
 
-constexpr int kBoardInfo = 8;  // index of the board information in the shown texts
-
-// Where the model stands between two receives. Of the watched poll it keeps the settings
-// texts until the board information can be checked whole; every other text is checked at once.
+// Where the model stands between two receives: every poll is taken in reply by reply, and the
+// texts a reply of the watched poll decides are checked against the window at once.
 struct Reading {
     std::size_t offset = 0;   // bytes of the stream taken so far
     std::size_t arrived = 0;  // pieces that may be there already
     bool broken = false;      // a reset was seen: every later receive fails
-    std::array<std::string, 4> settings;
-    std::array<std::string, 2> digitals;
+    oracle::PollProgress poll;
 
     auto operator<=>(const Reading&) const = default;
 };
@@ -100,29 +97,17 @@ private:
     }
 
     bool take(Reading& r, int exchange, const std::string& text, bool watched) {
-        if (exchange >= 7) {
-            std::string& status = r.digitals[static_cast<std::size_t>(exchange - 7)];
-            status = digitalStatus(text, status);
-            return !watched || check(shown(status), exchange - 1);
-        }
+        oracle::takeReply(r.poll, exchange, text);
         if (!watched) return true;
-        if (exchange < 4) {
-            r.settings[static_cast<std::size_t>(exchange)] = text;
-            if (exchange < 3) return true;
-            const auto& s = r.settings;
-            return check(shown(boardInfoText(s[0], s[1], s[2], s[3])), kBoardInfo);
-        }
-        if (exchange == 4) {
-            bool all = true;
-            for (int output = 1; output <= 4; ++output)
-                all = check(shown(relayStatus(text, output)), output - 1) && all;
-            return all;
-        }
-        return check(shown(analogDisplay(text)), exchange - 1);
+        const auto texts = oracle::screenTexts(r.poll.screen);
+        bool all = true;
+        for (const std::size_t index : oracle::decidedBy(exchange))
+            all = check(shown(texts[index]), index) && all;
+        return all;
     }
 
-    bool check(const QString& text, int index) {
-        if (text == shown_[index]) return true;
+    bool check(const QString& text, std::size_t index) {
+        if (text == shown_[static_cast<qsizetype>(index)]) return true;
         rejected_.insert(text.toStdString());
         return false;
     }
@@ -167,7 +152,7 @@ Verdict canShow(const BoardStream& stream, const Screen& before, int polls,
     if (shown.size() != static_cast<qsizetype>(kScreenControls.size())) return {false, "no window"};
     Receiver receiver(stream, shown);
     Reading start;
-    start.digitals = before.digitals;
+    start.poll.screen = before;
     std::set<Reading> readings{start};
     int command = 0;
     for (int poll = 1; poll <= polls; ++poll) {

@@ -17,10 +17,6 @@
 
 namespace torvek::e2e {
 
-// Bytes asked for by the receives of a poll, in the order of its commands.
-inline constexpr std::array<std::size_t, kExchangesPerPoll> kReceiveLimits = {
-    200, 100, 100, 100, 200, 100, 100, 100, 100};
-
 struct BoardPiece {
     int command = 0;  // the command, counted from 1 after the fault, that it answers; 0: none
     std::string bytes;

@@ -5,11 +5,15 @@
 
 namespace torvek::fake {
 
-namespace {
-std::string describe(const char* name, int control) {
-    return std::string(name) + " " + std::to_string(control);
+void FakeWindowing::record(const char* name, int control) {
+    if (keepsHistory()) calls.push_back(std::string(name) + " " + std::to_string(control));
 }
-}  // namespace
+
+void FakeWindowing::record(const char* name, std::string_view detail) {
+    if (!keepsHistory()) return;
+    calls.emplace_back(name);
+    if (!detail.empty()) calls.back().append(" ").append(detail);
+}
 
 bool FakeWindowing::isOpen(WindowId id) const {
     return std::any_of(openWindows.begin(), openWindows.end(),
@@ -23,29 +27,30 @@ FakeControl& FakeWindowing::control(int number) {
 }
 
 bool FakeWindowing::openWindow(const WindowSpec& layout) {
-    calls.push_back("openWindow " + layout.title);
+    record("openWindow", layout.title);
     if (failOpenWindow) return false;
     openWindows.push_back(layout);
-    windowsEverOpened.push_back(layout);
+    if (keepsHistory()) windowsEverOpened.push_back(layout);
     return true;
 }
 
 bool FakeWindowing::addControl(WindowId window, const ControlSpec& layout) {
-    calls.push_back(describe("addControl", layout.number));
+    record("addControl", layout.number);
+    if (failingControls.contains(layout.number)) return false;
     FakeControl c{window, layout, layout.text, std::nullopt, layout.sliderMin, true, {}};
-    controlsEverAdded.push_back(c);
+    if (keepsHistory()) controlsEverAdded.push_back(c);
     controls.insert_or_assign(layout.number, std::move(c));
     return true;
 }
 
 void FakeWindowing::closeWindow(WindowId window) {
-    calls.push_back("closeWindow " + std::to_string(static_cast<int>(window)));
+    record("closeWindow", static_cast<int>(window));
     std::erase_if(openWindows, [window](const WindowSpec& w) { return w.id == window; });
     std::erase_if(controls, [window](const auto& entry) { return entry.second.window == window; });
 }
 
 void FakeWindowing::closeAllWindows() {
-    calls.push_back("closeAllWindows");
+    record("closeAllWindows");
     openWindows.clear();
     controls.clear();
 }
@@ -66,8 +71,8 @@ void FakeWindowing::keepPaintedWhile(const std::function<void()>& work) {
 }
 
 void FakeWindowing::setText(int number, std::string_view text) {
-    calls.push_back(describe("setText", number));
-    control(number).text = std::string(text);
+    record("setText", number);
+    control(number).text.assign(text);  // reuses the buffer: no allocation per poll
 }
 
 std::string FakeWindowing::text(int number) {
@@ -75,7 +80,7 @@ std::string FakeWindowing::text(int number) {
 }
 
 void FakeWindowing::setTextColour(int number, Colour colour) {
-    calls.push_back(describe("setTextColour", number));
+    record("setTextColour", number);
     control(number).colour = colour;
 }
 
@@ -84,55 +89,60 @@ int FakeWindowing::sliderPosition(int number) {
 }
 
 void FakeWindowing::setSliderPosition(int number, int position) {
-    calls.push_back(describe("setSliderPosition", number));
+    record("setSliderPosition", number);
     FakeControl& c = control(number);
     c.sliderPosition = std::clamp(position, c.layout.sliderMin, c.layout.sliderMax);
 }
 
 void FakeWindowing::setEnabled(int number, bool enabled) {
-    calls.push_back(describe(enabled ? "enable" : "disable", number));
+    record(enabled ? "enable" : "disable", number);
     control(number).enabled = enabled;
 }
 
 void FakeWindowing::setFocus(int number) {
-    calls.push_back(describe("setFocus", number));
+    record("setFocus", number);
     focus = number;
 }
 
 void FakeWindowing::clearLines(int number) {
-    calls.push_back(describe("clearLines", number));
+    record("clearLines", number);
     control(number).lines.clear();
 }
 
 void FakeWindowing::appendLine(int number, std::string_view line) {
-    calls.push_back(describe("appendLine", number));
+    record("appendLine", number);
     control(number).lines.emplace_back(line);
 }
 
 void FakeWindowing::removeTooltips() {
-    calls.push_back("removeTooltips");
+    record("removeTooltips");
     tooltipsRemoved = true;
 }
 
 void FakeWindowing::showMessage(std::string_view caption, std::string_view text) {
-    calls.push_back("showMessage " + std::string(caption));
-    messages.push_back({std::string(caption), std::string(text)});
-    if (onMessage) onMessage(messages.back());
+    record("showMessage", caption);
+    if (keepsHistory()) {
+        messages.push_back({std::string(caption), std::string(text)});
+        if (onMessage) onMessage(messages.back());
+    } else if (onMessage) {
+        onMessage({std::string(caption), std::string(text)});
+    }
 }
 
 bool FakeWindowing::loadPicture(std::span<const std::uint8_t> bitmapFile) {
-    calls.push_back("loadPicture");
+    record("loadPicture");
     pictureLoaded = !bitmapFile.empty();
     return pictureLoaded;
 }
 
-void FakeWindowing::drawPicture(WindowId, int, int) {
-    calls.push_back("drawPicture");
+void FakeWindowing::drawPicture(WindowId window, int x, int y) {
+    record("drawPicture");
     ++pictureDraws;
+    if (keepsHistory()) pictureDrawsAt.push_back({window, x, y, controlsEverAdded.size()});
 }
 
 void FakeWindowing::releasePicture() {
-    calls.push_back("releasePicture");
+    record("releasePicture");
     pictureLoaded = false;
 }
 

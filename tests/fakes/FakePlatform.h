@@ -1,13 +1,17 @@
 #pragma once
 // Fakes of the platform services: scripted events, a settable clock, a recorded message box,
-// a counted sound and a process end that throws instead of exiting the test.
+// a counted sound and a process end that throws instead of exiting the test. The tests, the
+// fuzzers and the benchmarks share them; nothing here needs a test framework.
 
+#include <cstddef>
 #include <cstdint>
 #include <deque>
 #include <functional>
 #include <map>
 #include <optional>
+#include <set>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/Platform.h"
@@ -33,8 +37,23 @@ struct FakeControl {
     std::vector<std::string> lines;  // log areas
 };
 
+// Where the picture was drawn, and how many controls had been created by then.
+struct PictureDraw {
+    WindowId window;
+    int x;
+    int y;
+    std::size_t controlsBefore;
+};
+
+// Whether the windowing fake keeps a history: the calls in order, every window and control ever
+// made, every message and picture draw. Fuzzers and benchmarks make millions of calls, so they
+// keep none and the fake's memory stays flat; the controls' current state is kept either way.
+enum class History { Kept, None };
+
 class FakeWindowing : public Windowing {
 public:
+    explicit FakeWindowing(History history = History::Kept) : history_(history) {}
+
     // Events handed out by waitForEvent in order; a timeout once they are used up.
     std::deque<Event> events;
     // Runs at each wait before an event is taken, so a test can act between passes.
@@ -42,13 +61,10 @@ public:
     // Runs while a message box is "open"; the box closes when it returns.
     std::function<void(const Message&)> onMessage;
     bool failOpenWindow = false;
+    std::set<int> failingControls;  // addControl fails for these numbers
 
-    std::vector<WindowSpec> openWindows;        // currently open
-    std::vector<WindowSpec> windowsEverOpened;  // in order
-    std::map<int, FakeControl> controls;
-    std::vector<FakeControl> controlsEverAdded;  // in order, as created, kept after closing
-    std::vector<Message> messages;
-    std::vector<std::string> calls;  // "name control" per call, for order checks
+    std::vector<WindowSpec> openWindows;  // currently open
+    std::map<int, FakeControl> controls;  // of the open windows
     std::optional<int> focus;
     int waits = 0;
     int keepPaintedCalls = 0;
@@ -83,6 +99,20 @@ public:
     void releasePicture() override;
 
     int lastWaitTimeoutMs = -1;
+
+    // The history, with History::Kept only.
+    std::vector<WindowSpec> windowsEverOpened;   // in order
+    std::vector<FakeControl> controlsEverAdded;  // in order, as created, kept after closing
+    std::vector<Message> messages;
+    std::vector<PictureDraw> pictureDrawsAt;
+    std::vector<std::string> calls;  // "name control" per call, for order checks
+
+private:
+    bool keepsHistory() const { return history_ == History::Kept; }
+    void record(const char* name, int control);
+    void record(const char* name, std::string_view detail = {});
+
+    History history_;
 };
 
 class FakeClock : public Clock {
@@ -141,6 +171,8 @@ protected:
 
 // All fakes together with the Platform that hands them out.
 struct FakePlatform {
+    explicit FakePlatform(History history = History::Kept) : ui(history) {}
+
     FakeWindowing ui;
     FakeClock clock;
     FakeSound sound;

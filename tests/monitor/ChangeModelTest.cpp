@@ -1,7 +1,7 @@
-// Long random runs of polls through the change detection, each checked against a small model
-// of the rules: which inputs notify, in which order, with which texts, and where the
-// references stand afterwards. Readings come with the value they must read as, so the model
-// does not lean on the number reader.
+// Long random runs of polls through the change detection, each checked against the model of
+// the rules: which inputs notify, in which order, with which texts, and where the references
+// stand afterwards. Readings come with the value they must read as, written by hand, so that
+// the model's number reader is held to them too.
 
 #include <gtest/gtest.h>
 
@@ -14,13 +14,17 @@
 
 #include "monitor/ChangeDetection.h"
 #include "tests/fakes/FakePlatform.h"
-#include "tests/monitor/ChangeModel.h"
+#include "tests/oracle/BoardRules.h"
 
 namespace torvek {
 namespace {
 
-using test::ChangeModel;
-using test::Reading;
+using oracle::ChangeModel;
+
+struct Reading {
+    std::string text;
+    std::int64_t value;
+};
 
 class PollGenerator {
 public:
@@ -83,20 +87,22 @@ private:
 struct Board {
     MonitorState state;
     fake::FakePlatform fakes;
+    std::array<std::int64_t, 2> values{};  // of the readings of inputs 1 and 2
 };
 
 // What one poll leaves: inputs 1 and 2 and the board texts, never inputs 3 and 4.
-void applyPoll(PollGenerator& gen, ChangeModel& model, Board& board, int step) {
+void applyPoll(PollGenerator& gen, Board& board, int step) {
     MonitorState& s = board.state;
     for (int i = 0; i < 2; ++i) {
         DigitalChannel& d = s.digitals[i];
         const int pick = gen.below(4);  // 0, 1: as it was (or a reply of 2 to 9)
         if (pick == 2) d.status = d.closedText;
         if (pick == 3) d.status = d.openText;
-        const Reading r = gen.reading(model.value(i));
+        const Reading r = gen.reading(board.values[static_cast<std::size_t>(i)]);
+        ASSERT_EQ(oracle::integerReading(r.text), r.value) << "the model misreads " << r.text;
         s.analogs[i].raw = r.text;
         s.analogs[i].display = std::to_string(step % 5) + "," + std::to_string(i) + "\xB0";
-        model.setValue(i, r.value);
+        board.values[static_cast<std::size_t>(i)] = r.value;
     }
     s.board = {gen.boardText("V1.0"), gen.boardText("127.0.0.1"), gen.boardText("127.0.0.254"),
                gen.boardText("255.0.0.0")};
@@ -118,7 +124,7 @@ TEST(ChangeModel, RandomPollsNotifyExactlyAsTheRulesSay) {
     Board board;
     applyDefaults(board.state);
     ChangeModel model;
-    applyPoll(gen, model, board, 0);
+    ASSERT_NO_FATAL_FAILURE(applyPoll(gen, board, 0));
     // Start-up: the first poll becomes the reference, in the state and in the model.
     for (DigitalChannel& d : board.state.digitals)
         d.previousStatus = d.status;
@@ -128,7 +134,7 @@ TEST(ChangeModel, RandomPollsNotifyExactlyAsTheRulesSay) {
 
     std::size_t presented = 0;
     for (int step = 1; step <= 5000; ++step) {
-        applyPoll(gen, model, board, step);
+        ASSERT_NO_FATAL_FAILURE(applyPoll(gen, board, step));
         const std::vector<std::string> expected =
             model.expectedMessages(board.state, board.fakes.clock.now);
         detectDigitalChanges(board.state, board.fakes.platform);
@@ -142,7 +148,7 @@ TEST(ChangeModel, RandomPollsNotifyExactlyAsTheRulesSay) {
             ASSERT_EQ(messages[presented + k].text, expected[k]) << "step " << step;
         }
         presented = messages.size();
-        model.expectState(board.state, step);
+        ASSERT_EQ(model.mismatch(board.state), "") << "step " << step;
         ASSERT_EQ(board.state.notification.pending, 0);
         ASSERT_TRUE(board.state.notification.body.empty());
     }

@@ -1,0 +1,106 @@
+#include <cstdio>
+
+#include "tests/oracle/BoardRules.h"
+
+namespace torvek::oracle {
+
+namespace {
+
+std::array<std::string, 2> stampOf(const LocalDateTime& t) {
+    char date[64];
+    char time[64];
+    std::snprintf(date, sizeof date, "%02d.%02d.%d", t.day, t.month, t.year);
+    std::snprintf(time, sizeof time, "%02d:%02d:%02d", t.hour, t.minute, t.second);
+    return {date, time};
+}
+
+std::string reportOf(const MonitorState& s) {
+    std::vector<std::string> lines;
+    for (const OutputChannel& o : s.outputs) {
+        lines.push_back("Schaltkontakt von '" + o.name + "' = Status: " + o.status);
+    }
+    lines.emplace_back();
+    for (const AnalogChannel& a : s.analogs) {
+        lines.push_back("Messwert von '" + a.name + "' = " + a.display + " " + a.unit);
+    }
+    lines.emplace_back();
+    for (const DigitalChannel& d : s.digitals) {
+        lines.push_back("Schaltzustand von '" + d.name + "' = Status: " + d.status);
+    }
+    std::string text = s.board.versionText + "\r\nIP-Adresse: " + s.board.ipText +
+                       "Gateway: " + s.board.gatewayText + "Subnetz: " + s.board.maskText;
+    for (const std::string& line : lines)
+        text += "\r\n" + line;
+    return text + "\r\n";
+}
+
+}  // namespace
+
+void ChangeModel::takeReferences(const MonitorState& s) {
+    for (std::size_t i = 0; i < 4; ++i) {
+        statusRef_[i] = s.digitals[i].status;
+        rawRef_[i] = s.analogs[i].raw;
+    }
+}
+
+std::vector<std::string> ChangeModel::expectedMessages(const MonitorState& s,
+                                                       const LocalDateTime& now) {
+    const std::string report = reportOf(s);
+    std::vector<std::string> events;
+    for (int i = 0; i < 4; ++i)
+        digitalEvent(s, i, events);
+    for (int i = 0; i < 4; ++i)
+        analogEvent(s, i, events);
+    std::vector<std::string> messages;
+    if (!events.empty()) stamp_ = stampOf(now);
+    if (s.settings.mailEnabled != 1) return messages;
+    for (const std::string& event : events) {
+        const std::size_t split = event.find('|');
+        messages.push_back("AVR-NET-IO (" + stamp_[0] + " / " + stamp_[1] + " - " +
+                           event.substr(0, split) + ")\r\rAm " + stamp_[0] + " um " + stamp_[1] +
+                           event.substr(split + 1) + report);
+    }
+    return messages;
+}
+
+std::string ChangeModel::mismatch(const MonitorState& s) const {
+    std::string found;
+    for (std::size_t i = 0; i < 4; ++i) {
+        const std::string input = std::to_string(i + 1);
+        if (s.digitals[i].previousStatus != statusRef_[i])
+            found += " reference of digital " + input;
+        if (s.analogs[i].previousRaw != rawRef_[i]) found += " reference of analog " + input;
+    }
+    if (s.notification.dateText != stamp_[0]) found += " date stamp";
+    if (s.notification.timeText != stamp_[1]) found += " time stamp";
+    return found;
+}
+
+// An event as "<subject part>|<body part after the time>".
+void ChangeModel::digitalEvent(const MonitorState& s, int i, std::vector<std::string>& events) {
+    const DigitalChannel& d = s.digitals[i];
+    if (d.status == statusRef_[i]) return;
+    statusRef_[i] = d.status;
+    events.push_back("'" + d.name + "' " + d.status + "| hat das AVR-NET-IO-Board von " +
+                     "Digital-Eingang Nr. " + std::to_string(i + 1) + " = '" + d.name +
+                     "' den Befehl '" + d.status + "' empfangen!\r\n\r\n");
+}
+
+// Readings compare as the integers they read as, wider than 64 bits so that nothing overflows.
+void ChangeModel::analogEvent(const MonitorState& s, int i, std::vector<std::string>& events) {
+    const AnalogChannel& a = s.analogs[i];
+    __extension__ const __int128 change =
+        __int128{integerReading(a.raw)} - integerReading(rawRef_[i]);
+    const bool rose = change > a.riseThreshold;
+    if (!rose && -change <= a.fallThreshold) return;
+    rawRef_[i] = a.raw;
+    const std::string subjectWords = rose ? "' hoch auf " : "' runter auf ";
+    const std::string bodyWords =
+        rose ? "' eine Messwerterh\xF6hung auf '" : "' eine Messwertreduktion auf '";
+    events.push_back("'" + a.name + subjectWords + a.display +
+                     "| hat das AVR-NET-IO-Board von Analog-Eingang Nr. " + std::to_string(i + 1) +
+                     " = '" + a.name + bodyWords + a.display + "' " + a.unit +
+                     " empfangen!\r\n\r\n");
+}
+
+}  // namespace torvek::oracle

@@ -1,0 +1,180 @@
+#include "tests/oracle/BoardRules.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+#include <locale>
+#include <sstream>
+
+namespace torvek::oracle {
+
+namespace {
+
+constexpr double kFactor = 0.0048828;
+constexpr double kScale = 1000.0;
+constexpr std::size_t kDisplayLength = 4;
+const std::string kOpen = "OFFEN";
+const std::string kClosed = "GESCHLOSSEN";
+
+double limited(double value) {
+    const double max = std::numeric_limits<double>::max();
+    return std::clamp(value, -max, max);
+}
+
+std::size_t digitsFrom(const std::string& text, std::size_t i) {
+    while (i < text.size() && text[i] >= '0' && text[i] <= '9')
+        ++i;
+    return i;
+}
+
+// The leading decimal number: sign, digits with a "." fraction (one digit at least), and an
+// exponent only when digits follow its "e". "C"-locale stream reading holds an overflow at the
+// largest finite value of its sign and lets an underflow become (nearly) zero.
+double leadingNumber(const std::string& text) {
+    std::size_t begin = 0;
+    while (begin < text.size() &&
+           std::string_view(" \t\n\v\f\r").find(text[begin]) != std::string_view::npos)
+        ++begin;
+    std::size_t end = begin;
+    if (end < text.size() && (text[end] == '+' || text[end] == '-')) ++end;
+    const std::size_t mantissa = end;
+    end = digitsFrom(text, end);
+    std::size_t digits = end - mantissa;
+    if (end < text.size() && text[end] == '.') {
+        const std::size_t fraction = end + 1;
+        end = digitsFrom(text, fraction);
+        digits += end - fraction;
+    }
+    if (digits == 0) return 0.0;
+    if (end < text.size() && (text[end] == 'e' || text[end] == 'E')) {
+        std::size_t exponent = end + 1;
+        if (exponent < text.size() && (text[exponent] == '+' || text[exponent] == '-')) ++exponent;
+        if (digitsFrom(text, exponent) > exponent) end = digitsFrom(text, exponent);
+    }
+    std::istringstream in(text.substr(begin, end - begin));
+    in.imbue(std::locale::classic());
+    double value = 0.0;
+    in >> value;
+    return value;
+}
+
+std::string fixedTenDecimals(double value) {
+    std::ostringstream out;
+    out.imbue(std::locale::classic());
+    out.setf(std::ios::fixed);
+    out.precision(10);
+    out << value;
+    std::string text = out.str();
+    if (text.front() == '-' && text.find_first_of("123456789") == std::string::npos)
+        text.erase(0, 1);
+    return text;
+}
+
+int digitIn(char c, int base) {
+    int digit = base;
+    if (c >= '0' && c <= '9') digit = c - '0';
+    if (c >= 'a' && c <= 'f') digit = c - 'a' + 10;
+    if (c >= 'A' && c <= 'F') digit = c - 'A' + 10;
+    return digit < base ? digit : -1;
+}
+
+}  // namespace
+
+std::string receivedText(std::string_view bytes) {
+    return std::string(bytes.substr(0, bytes.find('\0')));
+}
+
+std::string relayStatus(std::string_view statusReply, int output) {
+    const std::size_t position = 10 - static_cast<std::size_t>(output);  // counted from 1
+    const bool closed = statusReply.size() >= position && statusReply[position - 1] == '1';
+    return closed ? kClosed : kOpen;
+}
+
+std::string analogDisplay(std::string_view reply) {
+    std::string raw(reply);
+    std::erase(raw, '\r');
+    std::erase(raw, '\n');
+    const double volts = limited(leadingNumber(raw) * kFactor);
+    const double rounded = std::round(limited(volts * kScale));
+    std::string text = fixedTenDecimals(limited(rounded / kScale));
+    text.resize(std::min(text.size(), kDisplayLength));
+    std::replace(text.begin(), text.end(), '.', ',');
+    return text;
+}
+
+std::string digitalStatus(std::string_view reply, const std::string& before) {
+    const char first = reply.empty() ? '\0' : reply.front();
+    if (first == '1') return kOpen;
+    if (first >= '2' && first <= '9') return before;
+    return kClosed;
+}
+
+std::string boardInfoText(std::string_view version, std::string_view ip, std::string_view gateway,
+                          std::string_view mask) {
+    std::string text = "Daten aus dem Board:\r\rFirmware:\r";
+    text.append(version).append("\rEinstellungen:\rBoard-IP: ").append(ip);
+    text.append("Subnetz: ").append(mask).append("Gateway: ").append(gateway);
+    return text;
+}
+
+std::int64_t integerReading(std::string_view text) {
+    std::size_t i = 0;
+    while (i < text.size() && (text[i] == ' ' || text[i] == '\t'))
+        ++i;
+    const bool negative = i < text.size() && text[i] == '-';
+    if (i < text.size() && (text[i] == '-' || text[i] == '+')) ++i;
+    int base = 10;
+    if (i < text.size() && (text[i] == '$' || text[i] == '%')) base = text[i++] == '$' ? 16 : 2;
+    const std::uint64_t limit =
+        static_cast<std::uint64_t>(std::numeric_limits<std::int64_t>::max()) + (negative ? 1 : 0);
+    std::uint64_t magnitude = 0;
+    for (; i < text.size() && digitIn(text[i], base) >= 0; ++i) {
+        std::uint64_t next = 0;
+        const bool overflow = __builtin_mul_overflow(magnitude, base, &next) ||
+                              __builtin_add_overflow(next, digitIn(text[i], base), &next);
+        magnitude = overflow || next > limit ? limit : next;
+    }
+    if (!negative) return static_cast<std::int64_t>(magnitude);
+    return magnitude == limit ? std::numeric_limits<std::int64_t>::min()
+                              : -static_cast<std::int64_t>(magnitude);
+}
+
+std::array<std::string, kScreenTexts> screenTexts(const Screen& s) {
+    return {s.relays[0],  s.relays[1],   s.relays[2],   s.relays[3], s.analogs[0],
+            s.analogs[1], s.digitals[0], s.digitals[1], s.boardInfo};
+}
+
+void takeReply(PollProgress& poll, int exchange, const std::string& text) {
+    Screen& screen = poll.screen;
+    if (exchange < 4) {
+        poll.settings[static_cast<std::size_t>(exchange)] = text;
+        const auto& s = poll.settings;
+        if (exchange == 3) screen.boardInfo = boardInfoText(s[0], s[1], s[2], s[3]);
+    } else if (exchange == 4) {
+        for (int output = 1; output <= 4; ++output)
+            screen.relays[static_cast<std::size_t>(output - 1)] = relayStatus(text, output);
+    } else if (exchange < 7) {
+        screen.analogs[static_cast<std::size_t>(exchange - 5)] = analogDisplay(text);
+    } else {
+        std::string& status = screen.digitals[static_cast<std::size_t>(exchange - 7)];
+        status = digitalStatus(text, status);
+    }
+}
+
+std::span<const std::size_t> decidedBy(int exchange) {
+    static constexpr std::array<std::size_t, kScreenTexts> order = {0, 1, 2, 3, 4, 5, 6, 7, 8};
+    const std::span<const std::size_t> all(order);
+    if (exchange < 3) return {};
+    if (exchange == 3) return all.subspan(8, 1);
+    if (exchange == 4) return all.subspan(0, 4);
+    return all.subspan(static_cast<std::size_t>(exchange - 1), 1);  // analogs and digitals
+}
+
+Screen screenAfterPoll(const PollTexts& texts, const Screen& before) {
+    PollProgress poll{before, {}};
+    for (int exchange = 0; exchange < kExchangesPerPoll; ++exchange)
+        takeReply(poll, exchange, texts[static_cast<std::size_t>(exchange)]);
+    return poll.screen;
+}
+
+}  // namespace torvek::oracle
