@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
@@ -182,6 +183,26 @@ TEST_F(SdlSoundTest, PlaysInARowNeverQueueMoreThanOneClick) {
         sound.play();
         EXPECT_LE(sound.queuedBytes(), kClickBytes);
     }
+}
+
+// What the device holds may be asked from any thread, while clicks play and the closer thread
+// closes the device after them.
+TEST_F(SdlSoundTest, AnotherThreadMayWatchTheDeviceWhileClicksPlay) {
+    openAndLoadClick();
+    std::atomic<std::uint32_t> mostQueued = 0;
+    std::atomic<int> looks = 0;
+    std::jthread watcher([&](const std::stop_token& stop) {
+        while (!stop.stop_requested()) {
+            mostQueued = std::max(mostQueued.load(), sound.queuedBytes());
+            ++looks;
+        }
+    });
+    for (int i = 0; i < 3; ++i)
+        sound.play();
+    EXPECT_TRUE(eventually([&] { return sound.device() == 0 && looks > 0; }));
+    watcher.request_stop();
+    watcher.join();
+    EXPECT_LE(mostQueued.load(), kClickBytes);
 }
 
 // With the device locked, SDL feeds it nothing from the queue, so what the plays leave queued
