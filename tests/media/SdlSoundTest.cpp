@@ -208,17 +208,23 @@ TEST_F(SdlSoundTest, AnotherThreadMayWatchTheDeviceWhileClicksPlay) {
 // With the device locked, SDL feeds it nothing from the queue, so what the plays leave queued
 // does not depend on how the threads are scheduled. Two plays under the lock: had the first
 // click been played through before the lock, an appending play would still leave two.
-TEST_F(SdlSoundHeldOpenTest, ARestartReplacesTheClickThatIsWaiting) {
-    openAndLoadClick();
-    sound.play();  // opens the device
-    const auto device = sound.device();
-    ASSERT_NE(device, 0u);
+// Holding SDL's lock across a play takes the two locks in the reverse of the sound's own order;
+// tests/tsan.supp names this function for that.
+std::uint32_t queuedAfterTwoPlaysUnderSdlsLock(SdlSound& sound, SDL_AudioDeviceID device) {
     SDL_LockAudioDevice(device);
     sound.play();
     sound.play();
     const auto queued = sound.queuedBytes();
     SDL_UnlockAudioDevice(device);
-    EXPECT_EQ(queued, kClickBytes);
+    return queued;
+}
+
+TEST_F(SdlSoundHeldOpenTest, ARestartReplacesTheClickThatIsWaiting) {
+    openAndLoadClick();
+    sound.play();  // opens the device
+    const auto device = sound.device();
+    ASSERT_NE(device, 0u);
+    EXPECT_EQ(queuedAfterTwoPlaysUnderSdlsLock(sound, device), kClickBytes);
 }
 
 TEST_F(SdlSoundTest, PlaysTheClickSampleForSample) {
