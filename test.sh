@@ -2,9 +2,10 @@
 # Installs what is missing, checks the formatting, runs the fuzz targets briefly, builds with
 # warnings as errors (benchmarks included), runs every test, checks end-to-end runs under
 # valgrind's memcheck, then builds and runs every test once more under AddressSanitizer and
-# UndefinedBehaviorSanitizer. Tests run inside a private network namespace where the machine
-# allows one, so nothing they do can reach beyond this machine's loopback. Under CI=true a test
-# that skips fails the run: a missing capability must never pass for a green one.
+# UndefinedBehaviorSanitizer, and the tests of the units with threads of their own under
+# ThreadSanitizer. Tests run inside a private network namespace where the machine allows one,
+# so nothing they do can reach beyond this machine's loopback. Under CI=true a test that skips
+# fails the run: a missing capability must never pass for a green one.
 set -euo pipefail
 cd "$(dirname "$0")"
 scripts/install-deps.sh test
@@ -70,5 +71,10 @@ run_suite build -DTORVEK_BUILD_BENCH=ON
 step "memcheck of end-to-end runs"
 BUILD_DIR=build scripts/memcheck.sh
 run_suite build-asan -DTORVEK_SANITIZE=ON
+# Qt is not built for ThreadSanitizer, so this build holds only the units with threads of their
+# own: the simulator's servers and the SDL sound, with their tests. Every test runs with
+# TSAN_OPTIONS=halt_on_error=1 (set where the tests are defined), so a race fails it.
+step "thread sanitizer build"
+run_suite build-tsan -DTORVEK_TSAN=ON
 step "done"
 ccache --show-stats 2>/dev/null | grep -iE '^ *(hits|misses)|cacheable' || true

@@ -6,11 +6,14 @@ include(GoogleTest)
 function(torvek_add_test name)
     cmake_parse_arguments(ARG "QT" "" "SOURCES;LIBS" ${ARGN})
     add_executable(${name} ${ARG_SOURCES})
-    target_link_libraries(${name} PRIVATE ${ARG_LIBS} torvek_fakes GTest::gtest GTest::gtest_main)
+    # The fakes stand on the whole core, which the ThreadSanitizer build leaves out.
+    target_link_libraries(${name} PRIVATE ${ARG_LIBS} $<TARGET_NAME_IF_EXISTS:torvek_fakes>
+                                          GTest::gtest GTest::gtest_main)
     torvek_compile_options(${name})
     set(env "ASAN_OPTIONS=detect_leaks=1:abort_on_error=0"
             "UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1"
             "LSAN_OPTIONS=suppressions=${PROJECT_SOURCE_DIR}/tests/lsan.supp"
+            "TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1:suppressions=${PROJECT_SOURCE_DIR}/tests/tsan.supp"
             "SDL_AUDIODRIVER=dummy")
     if(ARG_QT)
         list(APPEND env "QT_QPA_PLATFORM=offscreen")

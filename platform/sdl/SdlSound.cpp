@@ -34,10 +34,7 @@ SdlSound::~SdlSound() {
 }
 
 bool SdlSound::open() {
-    {
-        std::lock_guard lock(mutex_);
-        if (started_) return true;
-    }
+    if (started()) return true;
     finishTrial();  // an earlier open that failed may still be ending SDL's audio
     silenceAlsaDiagnostics();
     // SDL would otherwise take SIGINT and SIGTERM for an event queue nobody reads, and the
@@ -50,7 +47,7 @@ bool SdlSound::open() {
     // Closing the trial device waits for its last buffers, and ending SDL's audio waits for
     // the ALSA driver's device watch, which wakes only every 100 ms: together up to a tenth
     // of a second that start-up need not wait for. The next call into SDL waits instead.
-    trial_ = std::thread([id] {
+    trial_ = std::jthread([id] {
         if (id != 0) {
             SDL_CloseAudioDevice(id);
         } else {
@@ -58,18 +55,17 @@ bool SdlSound::open() {
         }
     });
     if (id == 0) return false;
-    std::lock_guard lock(mutex_);
-    stopping_ = false;
-    closer_ = std::thread(&SdlSound::closeDeviceWhenQuiet, this);  // it starts once we unlock
-    started_ = true;
+    closer_ = std::jthread([this](const std::stop_token& stop) { closeDeviceWhenQuiet(stop); });
     return true;
 }
 
 bool SdlSound::load(const PcmFormat& format, std::span<const std::uint8_t> samples) {
-    std::lock_guard lock(mutex_);
-    closeDevice();  // it may be open for the previous sound's format
+    {
+        std::lock_guard lock(mutex_);
+        closeDevice();  // it may be open for the previous sound's format
+    }
     samples_.clear();
-    if (!started_ || !playable(format, samples.size())) return false;
+    if (!started() || !playable(format, samples.size())) return false;
     samples_.assign(samples.begin(), samples.end());
     spec_ = specFor(format);
     const auto frames = samples.size() / frameBytes(format);
@@ -80,8 +76,9 @@ bool SdlSound::load(const PcmFormat& format, std::span<const std::uint8_t> sampl
 
 void SdlSound::play() {
     finishTrial();
+    if (samples_.empty()) return;
     std::lock_guard lock(mutex_);
-    if (samples_.empty() || !openDevice()) return;
+    if (!openDevice()) return;
     // Whatever is left of a click still sounding is dropped, so plays never overlap or queue.
     SDL_ClearQueuedAudio(device_);
     if (SDL_QueueAudio(device_, samples_.data(), static_cast<Uint32>(samples_.size())) != 0) return;
@@ -92,18 +89,15 @@ void SdlSound::play() {
 
 void SdlSound::close() {
     finishTrial();
+    if (!started()) return;
+    closer_.request_stop();
+    closer_.join();
     {
         std::lock_guard lock(mutex_);
-        if (!started_) return;
-        stopping_ = true;
         closeDevice();
-        samples_.clear();
     }
-    wake_.notify_one();
-    closer_.join();
+    samples_.clear();
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
-    std::lock_guard lock(mutex_);
-    started_ = false;
 }
 
 SDL_AudioDeviceID SdlSound::device() const {
@@ -139,13 +133,16 @@ void SdlSound::closeDevice() {
     device_ = 0;
 }
 
-void SdlSound::closeDeviceWhenQuiet() {
+// Sleeps while no device is open, then until the click and its linger are over; a play moves
+// that moment on. A stop request wakes every wait.
+void SdlSound::closeDeviceWhenQuiet(const std::stop_token& stop) {
     std::unique_lock lock(mutex_);
-    while (!stopping_) {
+    while (!stop.stop_requested()) {
+        const Clock::time_point closeAt = closeAt_;  // the wait reads its end unlocked
         if (device_ == 0) {
-            wake_.wait(lock);
-        } else if (Clock::now() < closeAt_) {
-            wake_.wait_until(lock, closeAt_);
+            wake_.wait(lock, stop, [&] { return device_ != 0; });
+        } else if (Clock::now() < closeAt) {
+            wake_.wait_until(lock, stop, closeAt, [&] { return device_ == 0; });
         } else if (SDL_GetQueuedAudioSize(device_) > 0) {
             closeAt_ = Clock::now() + linger_;  // a slow device has not played it all yet
         } else {

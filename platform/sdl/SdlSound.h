@@ -2,6 +2,13 @@
 // The click through SDL2's audio. An open SDL output runs a thread that feeds it silence, so the
 // device is opened for each click and closed again shortly after the click has played; the
 // program costs nothing at rest. The driver is SDL's choice, or SDL_AUDIODRIVER's.
+//
+// open, load, play and close belong to one thread: the one that starts SDL's audio, which SDL
+// wants on the main thread. device(), queuedBytes() and deviceOpens() may be asked from any
+// thread. SDL lets a device be queued to, locked and closed from any thread but opens and closes
+// devices in one table without a lock of its own, so ours orders them: the closer thread closes
+// the device after its linger under mutex_, and the trial thread of open() is joined before the
+// next call into SDL.
 
 #include <SDL.h>
 
@@ -9,6 +16,7 @@
 #include <condition_variable>
 #include <cstdint>
 #include <mutex>
+#include <stop_token>
 #include <thread>
 #include <vector>
 
@@ -43,7 +51,8 @@ public:
 private:
     using Clock = std::chrono::steady_clock;
 
-    void closeDeviceWhenQuiet();  // the closer thread
+    bool started() const { return closer_.joinable(); }
+    void closeDeviceWhenQuiet(const std::stop_token& stop);  // the closer thread
     // Waits for the trial of open() to be cleaned up; every later call into SDL comes after it.
     // load() needs no wait: it touches SDL only for a device that a play has opened.
     void finishTrial();
@@ -51,21 +60,23 @@ private:
     bool openDevice();   // with mutex_ held
 
     const Clock::duration linger_;
-    // Only the thread that opens, plays and closes touches these two.
-    std::thread closer_;
-    std::thread trial_;  // closes the trial device, or ends SDL's audio when none opened
 
-    // The rest is shared with the closer, or with whoever loads and plays: under mutex_.
-    mutable std::mutex mutex_;
-    std::condition_variable wake_;
-    bool started_ = false;   // SDL's audio is up and the closer runs
-    bool stopping_ = false;  // tells the closer to end
+    // The owning thread's own.
     std::vector<std::uint8_t> samples_;
     SDL_AudioSpec spec_{};
     Clock::duration clickLength_{};
+
+    // Shared with the closer thread and with whoever asks what the device holds.
+    mutable std::mutex mutex_;
+    std::condition_variable_any wake_;
     SDL_AudioDeviceID device_ = 0;
     std::uint64_t deviceOpens_ = 0;
     Clock::time_point closeAt_{};
+
+    // Last, so that both threads end before anything they use goes away. SDL's audio is up
+    // exactly while the closer runs.
+    std::jthread trial_;  // closes the trial device, or ends SDL's audio when none opened
+    std::jthread closer_;
 };
 
 }  // namespace torvek

@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
@@ -184,20 +185,46 @@ TEST_F(SdlSoundTest, PlaysInARowNeverQueueMoreThanOneClick) {
     }
 }
 
+// What the device holds may be asked from any thread, while clicks play and the closer thread
+// closes the device after them.
+TEST_F(SdlSoundTest, AnotherThreadMayWatchTheDeviceWhileClicksPlay) {
+    openAndLoadClick();
+    std::atomic<std::uint32_t> mostQueued = 0;
+    std::atomic<int> looks = 0;
+    std::jthread watcher([&](const std::stop_token& stop) {
+        while (!stop.stop_requested()) {
+            mostQueued = std::max(mostQueued.load(), sound.queuedBytes());
+            ++looks;
+        }
+    });
+    for (int i = 0; i < 3; ++i)
+        sound.play();
+    EXPECT_TRUE(eventually([&] { return sound.device() == 0 && looks > 0; }));
+    watcher.request_stop();
+    watcher.join();
+    EXPECT_LE(mostQueued.load(), kClickBytes);
+}
+
 // With the device locked, SDL feeds it nothing from the queue, so what the plays leave queued
 // does not depend on how the threads are scheduled. Two plays under the lock: had the first
 // click been played through before the lock, an appending play would still leave two.
-TEST_F(SdlSoundHeldOpenTest, ARestartReplacesTheClickThatIsWaiting) {
-    openAndLoadClick();
-    sound.play();  // opens the device
-    const auto device = sound.device();
-    ASSERT_NE(device, 0u);
+// Holding SDL's lock across a play takes the two locks in the reverse of the sound's own order;
+// tests/tsan.supp names this function for that.
+std::uint32_t queuedAfterTwoPlaysUnderSdlsLock(SdlSound& sound, SDL_AudioDeviceID device) {
     SDL_LockAudioDevice(device);
     sound.play();
     sound.play();
     const auto queued = sound.queuedBytes();
     SDL_UnlockAudioDevice(device);
-    EXPECT_EQ(queued, kClickBytes);
+    return queued;
+}
+
+TEST_F(SdlSoundHeldOpenTest, ARestartReplacesTheClickThatIsWaiting) {
+    openAndLoadClick();
+    sound.play();  // opens the device
+    const auto device = sound.device();
+    ASSERT_NE(device, 0u);
+    EXPECT_EQ(queuedAfterTwoPlaysUnderSdlsLock(sound, device), kClickBytes);
 }
 
 TEST_F(SdlSoundTest, PlaysTheClickSampleForSample) {
