@@ -121,10 +121,10 @@ void startMonitoring(MonitorState& state, Platform& platform) {
     runMonitorLoop(state, platform);
 }
 
-void startUp(MonitorState& state, Platform& platform) {
+void startUp(MonitorState& state, Platform& platform, const MonitorSettings& settings) {
     runLogin(state, platform);
     allocateExchangeBuffers(state);
-    applyDefaults(state);
+    applyDefaults(state, settings);
     loadMedia(state, platform);
     if (!startSocketLayer()) endWithProblem(state, platform, kNoNetworkText);
     state.socketLayerStarted = true;
