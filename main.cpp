@@ -38,7 +38,7 @@ int main(int argc, char** argv) {
         torvek::SystemProcess process;
         torvek::MonitorState state;
         torvek::Platform platform{ui, clock, sound, process};
-        torvek::startUp(state, platform);
+        torvek::startUp(state, platform, torvek::builtInSettings());
     } catch (const torvek::ProcessExit& exit) {
         return exit.status;
     }

@@ -1,11 +1,14 @@
 #include "app/Startup.h"
 
+#include <optional>
 #include <string>
+#include <utility>
 
 #include "app/Controls.h"
 #include "app/DisplayRefresh.h"
 #include "app/EventLoop.h"
 #include "app/MainWindow.h"
+#include "app/PaintedWork.h"
 #include "app/PollSchedule.h"
 #include "board/BoardLink.h"
 #include "media/Media.h"
@@ -72,14 +75,28 @@ void openConnectingWindow(MonitorState& state, Platform& platform) {
                                                   10, 230, 70, connectingText(state.settings)});
 }
 
-// Both calls block while the connecting window stays painted; the stream is tried only after
-// the probe found the address usable.
+struct OpenedLinks {
+    std::optional<BoardLink> probe;
+    std::optional<BoardLink> stream;
+};
+
+// The stream is tried only after the probe found the address usable.
+OpenedLinks openProbeAndStream(const std::string& host, int port) {
+    OpenedLinks opened;
+    opened.probe = openBoardLink(host, port, LinkKind::datagram);
+    if (opened.probe) opened.stream = openBoardLink(host, port, LinkKind::stream);
+    return opened;
+}
+
+// Both calls block, so they run on a worker with copies of the address while the connecting
+// window stays painted; the state takes the links on this thread once the worker has ended.
 void probeAndConnect(MonitorState& state, Platform& platform) {
-    const MonitorSettings& s = state.settings;
-    platform.ui.keepPaintedWhile([&] {
-        state.probeLink = openBoardLink(s.boardHost, s.boardPort, LinkKind::datagram);
-        if (state.probeLink) state.link = openBoardLink(s.boardHost, s.boardPort, LinkKind::stream);
-    });
+    OpenedLinks opened = runKeptPainted(
+        platform.ui, [host = state.settings.boardHost, port = state.settings.boardPort] {
+            return openProbeAndStream(host, port);
+        });
+    state.probeLink = std::move(opened.probe);
+    state.link = std::move(opened.stream);
 }
 
 }  // namespace
@@ -121,10 +138,10 @@ void startMonitoring(MonitorState& state, Platform& platform) {
     runMonitorLoop(state, platform);
 }
 
-void startUp(MonitorState& state, Platform& platform) {
+void startUp(MonitorState& state, Platform& platform, const MonitorSettings& settings) {
     runLogin(state, platform);
     allocateExchangeBuffers(state);
-    applyDefaults(state);
+    applyDefaults(state, settings);
     loadMedia(state, platform);
     if (!startSocketLayer()) endWithProblem(state, platform, kNoNetworkText);
     state.socketLayerStarted = true;

@@ -6,7 +6,8 @@
 namespace torvek {
 
 // The program's entry: login, connection, main window, first poll, then the loop. Never returns.
-[[noreturn]] void startUp(MonitorState& state, Platform& platform);
+// The settings are those the program runs with; the shipped program hands in builtInSettings().
+[[noreturn]] void startUp(MonitorState& state, Platform& platform, const MonitorSettings& settings);
 void runLogin(MonitorState& state, Platform& platform);
 void connectToBoard(MonitorState& state, Platform& platform);
 void takeReferenceSnapshot(MonitorState& state);

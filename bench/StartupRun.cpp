@@ -111,7 +111,7 @@ Moments startOnce() {
     Platform platform{ui, clock, sound, process};
     MonitorState state;
     try {
-        startUp(state, platform);
+        startUp(state, platform, builtInSettings());
     } catch (const ProcessExit&) {
     }
     return moments;

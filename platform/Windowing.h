@@ -73,8 +73,9 @@ public:
 
     // Next event of the program's windows, waiting at most timeoutMs.
     virtual Event waitForEvent(int timeoutMs) = 0;
-    // Runs blocking work while the open windows stay painted; operator input waits meanwhile.
-    virtual void keepPaintedWhile(const std::function<void()>& work) = 0;
+    // Returns once ready() holds, asking it on this thread now and then; the open windows stay
+    // painted meanwhile and operator input waits for the next event wait.
+    virtual void keepPaintedUntil(const std::function<bool()>& ready) = 0;
 
     // Controls are addressed by number; numbers are unique among the windows open at a time.
     virtual void setText(int control, std::string_view text) = 0;

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# Valgrind's memcheck on end-to-end runs of the real program (Qt offscreen, in-process, inside a
-# private network namespace): log in, poll the simulated board, present notifications, use the
+# Valgrind's memcheck on end-to-end runs of the real program (Qt offscreen, in-process, against
+# the simulated board on 127.0.0.1): log in, poll the simulated board, present notifications, use the
 # console, survive a board that closes the connection, end through QUIT. It must report no
 # errors and no definite leaks; memcheck.supp beside this script holds only noise of system
 # libraries. test.sh runs it on its build (half a minute).

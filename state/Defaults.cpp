@@ -23,9 +23,8 @@ void allocateExchangeBuffers(MonitorState& state) {
     b.consoleBuffer.allocate(100);
 }
 
-namespace {
-
-void applySettingsDefaults(MonitorSettings& s) {
+MonitorSettings builtInSettings() {
+    MonitorSettings s;
     s.boardHost = TORVEK_BOARD_HOST;
     s.boardPort = TORVEK_BOARD_PORT;
     s.pollIntervalMs = 60000;
@@ -41,7 +40,11 @@ void applySettingsDefaults(MonitorSettings& s) {
     s.colorBlue = 0x00FF0000;
     s.relayClosedText = "GESCHLOSSEN";
     s.relayOpenText = "OFFEN";
+    s.replyWaitMs = 2000;
+    return s;
 }
+
+namespace {
 
 void applyChannelDefaults(MonitorState& state) {
     for (std::size_t i = 0; i < state.outputs.size(); ++i) {
@@ -67,8 +70,8 @@ void applyChannelDefaults(MonitorState& state) {
 
 }  // namespace
 
-void applyDefaults(MonitorState& state) {
-    applySettingsDefaults(state.settings);
+void applyDefaults(MonitorState& state, const MonitorSettings& settings) {
+    state.settings = settings;
     applyChannelDefaults(state);
     state.board = BoardInfo{};
     state.notification = PendingNotification{};

@@ -31,6 +31,7 @@ struct MonitorSettings {
     Colour colorBlue = 0;
     Text relayClosedText;
     Text relayOpenText;
+    std::int32_t replyWaitMs = 0;  // how long a reply may keep the board's first byte
 };
 
 struct OutputChannel {
@@ -108,7 +109,10 @@ struct MonitorState {
     bool pictureLoaded = false;
 };
 
+// What the shipped program runs with: the board's address as the build was configured.
+MonitorSettings builtInSettings();
 void allocateExchangeBuffers(MonitorState& state);
-void applyDefaults(MonitorState& state);
+// The settings given, and the channel tables, board texts and console texts as at start.
+void applyDefaults(MonitorState& state, const MonitorSettings& settings = builtInSettings());
 
 }  // namespace torvek

@@ -1,11 +1,11 @@
 #include "platform/qt/QtWindowing.h"
 
 #include <QApplication>
+#include <QEventLoop>
 #include <QLabel>
 #include <QMessageBox>
+#include <QTimer>
 #include <QWidget>
-#include <exception>
-#include <thread>
 #include <utility>
 
 #include "platform/qt/Bitmap.h"
@@ -69,21 +69,21 @@ Event QtWindowing::waitForEvent(int timeoutMs) {
     return events_.wait(timeoutMs);
 }
 
-void QtWindowing::keepPaintedWhile(const std::function<void()>& work) {
+// The work waited for runs on a thread of the caller's and tells nobody when it ends, so it is
+// asked this often: a connection on the loopback is seen at most a few milliseconds late.
+constexpr int kReadyCheckMs = 2;
+
+void QtWindowing::keepPaintedUntil(const std::function<bool()>& ready) {
+    if (ready()) return;
     QEventLoop painting;
-    std::exception_ptr failure;
-    std::thread worker([&] {
-        try {
-            work();
-        } catch (...) {
-            failure = std::current_exception();
-        }
-        QMetaObject::invokeMethod(&painting, &QEventLoop::quit, Qt::QueuedConnection);
+    QTimer check;
+    check.setTimerType(Qt::PreciseTimer);
+    QObject::connect(&check, &QTimer::timeout, &painting, [&] {
+        if (ready()) painting.quit();
     });
+    check.start(kReadyCheckMs);
     // Operator input stays queued for the next wait; only painting and the like go on.
     painting.exec(QEventLoop::ExcludeUserInputEvents);
-    worker.join();
-    if (failure) std::rethrow_exception(failure);
 }
 
 void QtWindowing::showMessage(std::string_view caption, std::string_view text) {

@@ -39,7 +39,7 @@ public:
     void closeAllWindows() override;
 
     Event waitForEvent(int timeoutMs) override;
-    void keepPaintedWhile(const std::function<void()>& work) override;
+    void keepPaintedUntil(const std::function<bool()>& ready) override;
 
     void setText(int control, std::string_view text) override;
     std::string text(int control) override;

@@ -8,10 +8,13 @@
 #include <gtest/gtest.h>
 
 #include <optional>
+#include <stdexcept>
 #include <string>
+#include <thread>
 
 #include "app/Controls.h"
 #include "app/EventLoop.h"
+#include "app/PaintedWork.h"
 #include "app/Startup.h"
 #include "board/BoardLink.h"
 #include "tests/app/AppTestSupport.h"
@@ -138,6 +141,16 @@ TEST_F(ConnectToBoard, WindowThatCannotOpenEndsWithoutAMessageOrAConnection) {
     EXPECT_EQ(fp.ui.keepPaintedCalls, 0);
     EXPECT_FALSE(state.link.has_value());
     EXPECT_FALSE(state.socketLayerStarted);
+}
+
+// What the worker made, or what it threw, comes back to the caller while the windows are painted.
+TEST(RunKeptPainted, HandsBackTheWorkersResultOrItsFailure) {
+    fake::FakePlatform fp;
+    const std::thread::id worker = runKeptPainted(fp.ui, [] { return std::this_thread::get_id(); });
+    EXPECT_NE(worker, std::this_thread::get_id());
+    EXPECT_THROW(runKeptPainted(fp.ui, []() -> int { throw std::runtime_error("socket"); }),
+                 std::runtime_error);
+    EXPECT_EQ(fp.ui.keepPaintedCalls, 2);
 }
 
 }  // namespace

@@ -162,7 +162,7 @@ TEST(LoginWindow, ThatCannotOpenEndsTheProgramWithoutAMessage) {
     fake::FakePlatform fp;
     MonitorState state;
     fp.ui.failOpenWindow = true;
-    EXPECT_EQ(test::exitStatusOf([&] { startUp(state, fp.platform); }), 0);
+    EXPECT_EQ(test::exitStatusOf([&] { startUp(state, fp.platform, builtInSettings()); }), 0);
     EXPECT_EQ(fp.ui.waits, 0);
     EXPECT_TRUE(fp.ui.messages.empty());
     EXPECT_FALSE(state.socketLayerStarted);

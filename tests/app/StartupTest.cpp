@@ -56,7 +56,7 @@ TEST(StartUp, FromLoginToTheLoopAndOutThroughQuit) {
         }
         if (fp.ui.waits == 4) fp.ui.click(control::quitButton);
     };
-    EXPECT_EQ(test::exitStatusOf([&] { startUp(state, fp.platform); }), 0);
+    EXPECT_EQ(test::exitStatusOf([&] { startUp(state, fp.platform, builtInSettings()); }), 0);
 
     EXPECT_TRUE(fp.ui.messages.empty());
     EXPECT_EQ(titlesOpened(fp.ui),
@@ -84,10 +84,11 @@ TEST(StartUp, ConnectingWindowThatCannotOpenEndsQuietlyAfterPreparing) {
         typeAndLogIn(fp.ui, "lumo");
         fp.ui.failOpenWindow = true;  // from the next window on
     };
-    EXPECT_EQ(test::exitStatusOf([&] { startUp(state, fp.platform); }), 0);
+    EXPECT_EQ(test::exitStatusOf([&] { startUp(state, fp.platform, builtInSettings()); }), 0);
     EXPECT_EQ(titlesOpened(fp.ui), std::vector<std::string>{"AVR-NET-IO: Passwortabfrage"});
     EXPECT_TRUE(fp.ui.messages.empty());
-    EXPECT_EQ(state.settings.pollIntervalMs, 60'000);  // the defaults were applied
+    EXPECT_EQ(state.settings.pollIntervalMs, 60'000);     // the defaults were applied
+    EXPECT_EQ(state.settings.replyWaitMs, kReplyWaitMs);  // the same wait as the board's today
     EXPECT_TRUE(state.buffers.consoleBuffer.allocated());
     EXPECT_EQ(fp.sound.closes, 1);           // the media were prepared, and released
     EXPECT_FALSE(state.socketLayerStarted);  // started, and stopped again

@@ -1,7 +1,9 @@
 #include "tests/fakes/FakePlatform.h"
 
 #include <algorithm>
+#include <chrono>
 #include <stdexcept>
+#include <thread>
 
 namespace torvek::fake {
 
@@ -65,9 +67,11 @@ Event FakeWindowing::waitForEvent(int timeoutMs) {
     return e;
 }
 
-void FakeWindowing::keepPaintedWhile(const std::function<void()>& work) {
+// Nothing to paint: waits on the calling thread, as the program's main thread would.
+void FakeWindowing::keepPaintedUntil(const std::function<bool()>& ready) {
     ++keepPaintedCalls;
-    work();
+    while (!ready())
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
 }
 
 void FakeWindowing::setText(int number, std::string_view text) {

@@ -82,7 +82,7 @@ public:
     void closeWindow(WindowId window) override;
     void closeAllWindows() override;
     Event waitForEvent(int timeoutMs) override;
-    void keepPaintedWhile(const std::function<void()>& work) override;
+    void keepPaintedUntil(const std::function<bool()>& ready) override;
     void setText(int control, std::string_view text) override;
     std::string text(int control) override;
     void setTextColour(int control, Colour colour) override;

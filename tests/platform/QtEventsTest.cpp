@@ -5,8 +5,6 @@
 #include <QPushButton>
 #include <QSlider>
 #include <QTest>
-#include <atomic>
-#include <stdexcept>
 #include <thread>
 
 #include "tests/platform/QtWindowingFixture.h"
@@ -182,22 +180,35 @@ TEST(QtEventsQueue, AForgottenWindowLeavesNothingBehind) {
     EXPECT_EQ(events.wait(0).kind, EventKind::Other);
 }
 
-TEST_F(QtEventsTest, KeepPaintedWhileRunsTheWorkElsewhereAndReturnsAfterIt) {
-    const std::thread::id gui = std::this_thread::get_id();
-    std::atomic<bool> done = false;
-    std::thread::id worker;
-    ui.keepPaintedWhile([&] {
-        worker = std::this_thread::get_id();
-        std::this_thread::sleep_for(std::chrono::milliseconds(50));
-        done = true;
-    });
-    EXPECT_TRUE(done);
-    EXPECT_NE(worker, gui);
-}
+// Counts the paint events of one widget.
+class PaintCounter : public QObject {
+public:
+    explicit PaintCounter(QWidget& widget) { widget.installEventFilter(this); }
+    int paints = 0;
 
-TEST_F(QtEventsTest, KeepPaintedWhilePassesOnAFailureOfTheWork) {
-    EXPECT_THROW(ui.keepPaintedWhile([] { throw std::runtime_error("socket"); }),
-                 std::runtime_error);
+protected:
+    bool eventFilter(QObject*, QEvent* event) override {
+        if (event->type() == QEvent::Paint) ++paints;
+        return false;
+    }
+};
+
+// Ready only once the window has been painted while waiting: the wait must run the painting,
+// and ask again and again, always on this thread.
+TEST_F(QtEventsTest, KeepPaintedUntilPaintsAndAsksOnThisThreadUntilReady) {
+    const std::thread::id gui = std::this_thread::get_id();
+    PaintCounter label(*control(35));
+    control(35)->update();  // asked for before the wait, painted only by it
+    int asked = 0;
+    bool askedElsewhere = false;
+    ui.keepPaintedUntil([&] {
+        ++asked;
+        askedElsewhere = askedElsewhere || std::this_thread::get_id() != gui;
+        return label.paints > 0;
+    });
+    EXPECT_GT(asked, 1);
+    EXPECT_FALSE(askedElsewhere);
+    EXPECT_GT(label.paints, 0);
 }
 
 }  // namespace

@@ -20,19 +20,12 @@
 #include "platform/system/SystemProcess.h"
 #include "simulator/ControlChannel.h"
 #include "state/MonitorState.h"
-#include "tests/support/PrivateNetwork.h"
 
 namespace torvek::test {
 
 namespace {
 
 constexpr int kTickMs = 25;
-
-MonitorSettings builtInSettings() {
-    MonitorState state;
-    applyDefaults(state);
-    return state.settings;
-}
 
 }  // namespace
 
@@ -48,29 +41,19 @@ void ensureApplication() {
     (void)application;
 }
 
-// The namespace comes first: without root it needs a process that has started no thread yet.
+// The board listens on the loopback at a port the system picks; the program is pointed there.
 ProgramDriver::ProgramDriver() {
-    const bool privateNetwork = enterPrivateBoardNetwork();
     ensureApplication();
-    if (!privateNetwork) {
-        unavailable_ = "no private network namespace";
-        return;
-    }
-    const MonitorSettings settings = builtInSettings();
-    if (settings.boardHost != kBoardAddress) {
-        unavailable_ = "the program was built for the board at " + settings.boardHost;
-        return;
-    }
-    sim::SimulatorConfig config;
-    config.host = settings.boardHost;
-    config.port = static_cast<std::uint16_t>(settings.boardPort);
-    config.allowNonLoopback = true;  // the address lives on the private namespace's loopback
+    const sim::SimulatorConfig config;
     board_ = std::make_unique<sim::BoardSimulator>(config);
     try {
         board_->start();
     } catch (const std::runtime_error& e) {
         unavailable_ = e.what();
+        return;
     }
+    settings_.boardHost = config.host;
+    settings_.boardPort = board_->port();
 }
 
 ProgramDriver::~ProgramDriver() = default;
@@ -113,7 +96,7 @@ std::optional<int> ProgramDriver::run() {
     MonitorState state;
     Platform platform{ui, clock, sound_, process};
     try {
-        startUp(state, platform);
+        startUp(state, platform, settings_);
     } catch (const ProcessExit& exit) {
         return exit.status;
     }

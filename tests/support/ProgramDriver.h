@@ -1,7 +1,8 @@
 #pragma once
 // Runs the real program in-process: startUp with the Qt windows (offscreen), the system clock,
 // a silent counting sound and a process end that comes back as the exit status, against an
-// in-process simulated board on the board's built-in address inside a private network.
+// in-process simulated board on 127.0.0.1 at a port the system picked: the program runs with
+// its built-in settings but for the board's address.
 //
 // The test drives the program from a timer that fires inside the program's own event waits:
 // a list of steps, each waiting (bounded) for its condition and then acting on the widgets.
@@ -17,6 +18,7 @@
 
 #include "platform/Windowing.h"
 #include "simulator/BoardSimulator.h"
+#include "state/MonitorState.h"
 #include "tests/fakes/FakePlatform.h"
 
 class QLabel;
@@ -42,13 +44,13 @@ public:
 
     static constexpr int kStepTimeoutMs = 60'000;
 
-    // Enters the private network and starts the simulated board there.
+    // Starts the simulated board.
     ProgramDriver();
     ~ProgramDriver();
     ProgramDriver(const ProgramDriver&) = delete;
     ProgramDriver& operator=(const ProgramDriver&) = delete;
 
-    // Why the program cannot run here (no private network, board port taken); the test skips.
+    // Why the program cannot run here (the simulated board did not start); the test skips.
     const std::optional<std::string>& unavailable() const { return unavailable_; }
     sim::BoardSimulator& board() { return *board_; }
     // A control line of the simulator ("fault reply 1e400\r\n"); its answer.
@@ -93,6 +95,7 @@ private:
 
     std::optional<std::string> unavailable_;
     std::unique_ptr<sim::BoardSimulator> board_;
+    MonitorSettings settings_ = builtInSettings();
     std::vector<Step> steps_;
     std::size_t next_ = 0;
     std::optional<std::chrono::steady_clock::time_point> stepDeadline_;
