@@ -77,8 +77,12 @@ void openConnectingWindow(MonitorState& state, Platform& platform) {
 void probeAndConnect(MonitorState& state, Platform& platform) {
     const MonitorSettings& s = state.settings;
     platform.ui.keepPaintedWhile([&] {
-        state.probeLink = openBoardLink(s.boardHost, s.boardPort, LinkKind::datagram);
-        if (state.probeLink) state.link = openBoardLink(s.boardHost, s.boardPort, LinkKind::stream);
+        state.probeLink =
+            openBoardLink(platform.transport, s.boardHost, s.boardPort, LinkKind::datagram);
+        if (state.probeLink) {
+            state.link =
+                openBoardLink(platform.transport, s.boardHost, s.boardPort, LinkKind::stream);
+        }
     });
 }
 
