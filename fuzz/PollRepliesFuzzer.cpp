@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include "app/Controls.h"
 #include "app/DisplayRefresh.h"
@@ -41,13 +42,14 @@ struct Fixture {
         fakes.transport.script = [this](const std::string&) { return nextAnswer(); };
     }
 
-    // Each command gets the next reply as one piece; what a receive left of the one before is
-    // dropped, so every exchange starts in step. An empty reply is a board that stays silent.
+    // Each command gets the next reply as one piece (handed over, it is asked for once);
+    // what a receive left of the one before is dropped, so every exchange starts in step. An
+    // empty reply is a board that stays silent.
     fake::Answer nextAnswer() {
         fakes.transport.pending.clear();
-        const std::string& reply = replies[answered++ % replies.size()];
+        std::string& reply = replies[answered++ % replies.size()];
         if (reply.empty()) return {};
-        return {fake::Reply::of(reply)};
+        return {fake::Reply::of(std::move(reply))};
     }
 
     fake::FakePlatform fakes{fake::History::None};

@@ -66,10 +66,12 @@ std::string FakeTransport::wire() const {
     return std::accumulate(sent.begin(), sent.end(), std::string());
 }
 
-void FakeTransport::queue(const Answer& answer) {
-    for (const Reply& reply : answer) {
+void FakeTransport::queue(Answer answer) {
+    for (Reply& reply : answer) {
         // An empty piece puts nothing on the wire.
-        if (reply.kind != Reply::Kind::bytes || !reply.bytes.empty()) pending.push_back(reply);
+        if (reply.kind != Reply::Kind::bytes || !reply.bytes.empty()) {
+            pending.push_back(std::move(reply));
+        }
     }
 }
 

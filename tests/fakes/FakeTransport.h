@@ -59,7 +59,7 @@ public:
 
     // Everything the board received, however the sends split it.
     std::string wire() const;
-    void queue(const Answer& answer);
+    void queue(Answer answer);
 
     // Used by the connections.
     int send(std::span<const std::uint8_t> bytes);
