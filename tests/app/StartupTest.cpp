@@ -67,7 +67,8 @@ TEST(StartUp, FromLoginToTheLoopAndOutThroughQuit) {
         EXPECT_EQ(open.host, "192.168.1.90");
         EXPECT_EQ(open.port, 50290);
     }
-    EXPECT_EQ(fp.transport.openConnections, 0);  // both closed by the end
+    EXPECT_EQ(fp.transport.openConnections, 0);  // both closed by the end ...
+    EXPECT_EQ(fp.transport.droppedOpen, 0);      // ... explicitly
 }
 
 TEST(StartUp, ConnectingWindowThatCannotOpenEndsQuietlyAfterPreparing) {

@@ -14,14 +14,16 @@ public:
         ++transport_.openConnections;
     }
     ~FakeConnection() override {
-        if (open_) close();
+        if (!open_) return;
+        ++transport_.droppedOpen;
+        end();
     }
 
     bool isOpen() const override { return open_; }
     void close() override {
-        open_ = false;
-        --transport_.openConnections;
+        if (!open_) return;
         ++transport_.closes;
+        end();
     }
     int send(std::span<const std::uint8_t> bytes) override {
         return open_ ? transport_.send(bytes) : -1;
@@ -31,6 +33,11 @@ public:
     }
 
 private:
+    void end() {
+        open_ = false;
+        --transport_.openConnections;
+    }
+
     FakeTransport& transport_;
     bool open_ = true;
 };
@@ -76,7 +83,7 @@ void FakeTransport::queue(Answer answer) {
 }
 
 int FakeTransport::send(std::span<const std::uint8_t> bytes) {
-    if (failSends || boardClosed) return -1;
+    if (boardClosed) return -1;
     sent.emplace_back(bytes.begin(), bytes.end());
     if (script) queue(script(sent.back()));
     return static_cast<int>(bytes.size());

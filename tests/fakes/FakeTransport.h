@@ -47,12 +47,12 @@ class FakeTransport : public Transport {
 public:
     Script script;                  // answers every send; without one the board stays silent
     std::set<LinkKind> refused;     // open gives nothing for these kinds
-    bool failSends = false;         // every send gives -1
     std::deque<Reply> pending;      // what the next receives find; tests may queue here directly
     std::vector<std::string> sent;  // one entry per send that reached the board
     std::vector<OpenAttempt> opens;
     int openConnections = 0;
-    int closes = 0;
+    int closes = 0;            // by close()
+    int droppedOpen = 0;       // closed only by the connection's destructor, the safety net
     bool boardClosed = false;  // once a receive found the end, every later one does
 
     std::unique_ptr<Connection> open(LinkKind kind, std::string_view host, int port) override;
