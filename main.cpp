@@ -10,6 +10,7 @@
 #include "platform/sdl/SdlSound.h"
 #include "platform/system/SystemClock.h"
 #include "platform/system/SystemProcess.h"
+#include "platform/system/TcpTransport.h"
 #include "state/MonitorState.h"
 
 namespace {
@@ -36,8 +37,9 @@ int main(int argc, char** argv) {
         torvek::SystemClock clock;
         torvek::SdlSound sound;
         torvek::SystemProcess process;
+        torvek::TcpTransport transport;
         torvek::MonitorState state;
-        torvek::Platform platform{ui, clock, sound, process};
+        torvek::Platform platform{ui, clock, sound, process, transport};
         torvek::startUp(state, platform, torvek::builtInSettings());
     } catch (const torvek::ProcessExit& exit) {
         return exit.status;

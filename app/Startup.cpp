@@ -81,10 +81,11 @@ struct OpenedLinks {
 };
 
 // The stream is tried only after the probe found the address usable.
-OpenedLinks openProbeAndStream(const std::string& host, int port) {
+// The transport holds no state of its own, so the worker may use it while the main thread waits.
+OpenedLinks openProbeAndStream(Transport& transport, const std::string& host, int port) {
     OpenedLinks opened;
-    opened.probe = openBoardLink(host, port, LinkKind::datagram);
-    if (opened.probe) opened.stream = openBoardLink(host, port, LinkKind::stream);
+    opened.probe = openBoardLink(transport, host, port, LinkKind::datagram);
+    if (opened.probe) opened.stream = openBoardLink(transport, host, port, LinkKind::stream);
     return opened;
 }
 
@@ -92,9 +93,9 @@ OpenedLinks openProbeAndStream(const std::string& host, int port) {
 // window stays painted; the state takes the links on this thread once the worker has ended.
 void probeAndConnect(MonitorState& state, Platform& platform) {
     OpenedLinks opened = runKeptPainted(
-        platform.ui, [host = state.settings.boardHost, port = state.settings.boardPort] {
-            return openProbeAndStream(host, port);
-        });
+        platform.ui,
+        [&transport = platform.transport, host = state.settings.boardHost,
+         port = state.settings.boardPort] { return openProbeAndStream(transport, host, port); });
     state.probeLink = std::move(opened.probe);
     state.link = std::move(opened.stream);
 }

@@ -18,7 +18,7 @@ ClientRig::ClientRig() : ui(programIconFile()) {
     applyDefaults(state);
     loadMedia(state, platform);
     state.socketLayerStarted = startSocketLayer();
-    state.link = openBoardLink("127.0.0.1", simulator.port(), LinkKind::stream);
+    state.link = openBoardLink(transport, "127.0.0.1", simulator.port(), LinkKind::stream);
     if (!state.link) throw std::runtime_error("no link to the simulator");
     buildMainWindow(state, platform);
     ui.setSliderPosition(control::intervalSlider, 10);

@@ -11,6 +11,7 @@
 #include "platform/qt/QtWindowing.h"
 #include "platform/system/SystemClock.h"
 #include "platform/system/SystemProcess.h"
+#include "platform/system/TcpTransport.h"
 #include "simulator/BoardSimulator.h"
 #include "state/MonitorState.h"
 
@@ -34,7 +35,9 @@ public:
     ClientRig& operator=(const ClientRig&) = delete;
 
     // The socket of the link, for round trips that bypass the program.
-    int socket() const { return state.link->socketHandle; }
+    int socket() const {
+        return static_cast<const TcpConnection&>(*state.link->connection).descriptor();
+    }
     // Lets Qt deliver what is pending: repaints of labels whose text changed, and the like.
     static void processPendingEvents();
 
@@ -43,7 +46,8 @@ public:
     SystemClock clock;
     NoSound sound;
     SystemProcess process;
-    Platform platform{ui, clock, sound, process};
+    TcpTransport transport;
+    Platform platform{ui, clock, sound, process, transport};
     MonitorState state;
 };
 

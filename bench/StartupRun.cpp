@@ -10,6 +10,7 @@
 #include "platform/sdl/SdlSound.h"
 #include "platform/system/SystemClock.h"
 #include "platform/system/SystemProcess.h"
+#include "platform/system/TcpTransport.h"
 
 namespace torvek::bench {
 namespace {
@@ -108,7 +109,8 @@ Moments startOnce() {
     SystemClock clock;
     TimedSound sound(moments);
     SystemProcess process;
-    Platform platform{ui, clock, sound, process};
+    TcpTransport transport;
+    Platform platform{ui, clock, sound, process, transport};
     MonitorState state;
     try {
         startUp(state, platform, builtInSettings());

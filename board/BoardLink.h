@@ -4,10 +4,10 @@
 
 #include <cstdint>
 #include <optional>
-#include <span>
 #include <string>
 #include <string_view>
 
+#include "platform/Transport.h"
 #include "state/LinkHandle.h"
 
 namespace torvek {
@@ -21,15 +21,18 @@ inline constexpr int kReplyWaitMs = 2000;
 bool startSocketLayer();
 void stopSocketLayer();
 
-// IPv4 address in network byte order, or nothing when the host names no usable address.
-std::optional<std::uint32_t> resolveBoardHost(std::string_view host);
-std::optional<BoardLink> openBoardLink(std::string_view host, int port, LinkKind kind);
+std::optional<BoardLink> openBoardLink(Transport& transport, std::string_view host, int port,
+                                       LinkKind kind);
 void closeBoardLink(BoardLink& link);
 
 int sendCommand(const BoardLink& link, std::string_view text);
 int sendBytes(const BoardLink& link, const std::uint8_t* bytes, int count);
-// One receive of at most maxBytes into the start of the buffer: n >= 1 bytes, 0 when the
-// board closed the connection, negative on failure or when nothing came within waitMs.
+// One receive of at most maxBytes into the start of the buffer, telling apart bytes, a wait
+// that ended, a board that closed the connection and a failure.
+Received receiveReply(const BoardLink& link, ExchangeBuffer& buffer, int maxBytes,
+                      int waitMs = kReplyWaitMs);
+// The same as a count: n >= 1 bytes, 0 when the board closed the connection, negative on
+// failure or when nothing came within waitMs.
 int readReply(const BoardLink& link, ExchangeBuffer& buffer, int maxBytes,
               int waitMs = kReplyWaitMs);
 // Bytes 0..n-1 of the buffer, cut before the first zero byte; empty for n <= 0.

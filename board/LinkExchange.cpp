@@ -1,12 +1,8 @@
 // One send per command and one receive per reply on an open link.
-#include <poll.h>
-#include <sys/socket.h>
-
 #include <algorithm>
-#include <cerrno>
-#include <chrono>
 #include <climits>
 #include <cstring>
+#include <span>
 
 #include "board/BoardLink.h"
 #include "state/ExchangeBuffer.h"
@@ -15,28 +11,16 @@ namespace torvek {
 
 namespace {
 
-// True once a byte, the end of the connection or an error is there; false after waitMs.
-bool waitReadable(int socket, int waitMs) {
-    using Clock = std::chrono::steady_clock;
-    const auto deadline = Clock::now() + std::chrono::milliseconds(std::max(waitMs, 0));
-    pollfd readable{socket, POLLIN, 0};
-    while (true) {
-        const auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - Clock::now());
-        const int result =
-            ::poll(&readable, 1, static_cast<int>(std::max<long long>(left.count(), 0)));
-        if (result > 0) return true;
-        if (result == 0 || errno != EINTR) return false;
-    }
+bool isOpen(const BoardLink& link) {
+    return link.connection && link.connection->isOpen();
 }
 
 }  // namespace
 
-// MSG_NOSIGNAL: a board that has closed or reset the connection must not end the program
-// through SIGPIPE; the failed send shows as a negative result, which callers ignore.
+// A failed send shows as a negative result, which callers ignore.
 int sendBytes(const BoardLink& link, const std::uint8_t* bytes, int count) {
-    if (count < 0 || (bytes == nullptr && count > 0)) return -1;
-    return static_cast<int>(
-        ::send(link.socketHandle, bytes, static_cast<std::size_t>(count), MSG_NOSIGNAL));
+    if (count < 0 || (bytes == nullptr && count > 0) || !isOpen(link)) return -1;
+    return link.connection->send({bytes, static_cast<std::size_t>(count)});
 }
 
 int sendCommand(const BoardLink& link, std::string_view text) {
@@ -45,13 +29,27 @@ int sendCommand(const BoardLink& link, std::string_view text) {
                      static_cast<int>(text.size()));
 }
 
-// The wait for readability bounds how long a silent board can hold the program; after it
-// comes exactly one receive, so a reply in pieces yields only its first piece.
-int readReply(const BoardLink& link, ExchangeBuffer& buffer, int maxBytes, int waitMs) {
-    if (link.socketHandle < 0 || !buffer.allocated() || maxBytes <= 0) return -1;
+Received receiveReply(const BoardLink& link, ExchangeBuffer& buffer, int maxBytes, int waitMs) {
+    if (!isOpen(link) || !buffer.allocated() || maxBytes <= 0) return Received::failed();
     const std::size_t limit = std::min(static_cast<std::size_t>(maxBytes), buffer.capacity());
-    if (limit == 0 || !waitReadable(link.socketHandle, waitMs)) return -1;
-    return static_cast<int>(::recv(link.socketHandle, buffer.data(), limit, 0));
+    if (limit == 0) return Received::failed();
+    Received received = link.connection->receive({buffer.data(), limit}, waitMs);
+    received.count = std::min(received.count, limit);  // never more than the buffer took
+    return received;
+}
+
+int readReply(const BoardLink& link, ExchangeBuffer& buffer, int maxBytes, int waitMs) {
+    const Received received = receiveReply(link, buffer, maxBytes, waitMs);
+    switch (received.outcome) {
+        case Received::Outcome::bytes:
+            return static_cast<int>(received.count);
+        case Received::Outcome::closedByBoard:
+            return 0;
+        case Received::Outcome::waitEnded:
+        case Received::Outcome::failed:
+            break;
+    }
+    return -1;
 }
 
 std::string receivedText(const ExchangeBuffer& buffer, int n) {

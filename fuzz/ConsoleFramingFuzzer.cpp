@@ -10,9 +10,9 @@
 
 #include "app/Controls.h"
 #include "app/MainWindow.h"
+#include "board/BoardLink.h"
 #include "console/Console.h"
 #include "fuzz/FuzzCheck.h"
-#include "fuzz/PacketPeer.h"
 #include "state/MonitorState.h"
 #include "tests/fakes/FakePlatform.h"
 
@@ -26,13 +26,20 @@ struct Fixture {
         applyDefaults(state);
         allocateExchangeBuffers(state);
         state.settings.soundLoaded = 1;
-        state.link = peer.link();
+        state.link = openBoardLink(fakes.transport, "127.0.0.1", 50290, LinkKind::stream);
         buildMainWindow(state, fakes.platform);
     }
-    fuzz::PacketPeer peer;
     fake::FakePlatform fakes{fake::History::None};  // no history over the millions of runs
     MonitorState state;
 };
+
+// The board's reply is there before the console asks; what a receive does not take is dropped,
+// so the next run starts clean.
+void answerOnce(fake::FakeTransport& board, const std::string& reply) {
+    board.sent.clear();
+    board.pending.clear();
+    board.queue({fake::Reply::of(reply)});
+}
 
 bool startsWithLcdCommand(std::string_view text) {
     constexpr std::string_view prefix = "writelcd";
@@ -60,12 +67,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::string typed = input.ConsumeRandomLengthString(4096);
     const std::string reply = input.ConsumeRemainingBytesAsString();
 
-    f.peer.dropUnreadReplies();
     f.fakes.ui.setText(control::commandField, typed);
-    f.peer.queueReply(reply);
+    answerOnce(f.fakes.transport, reply);
     sendConsoleCommand(f.state, f.fakes.platform, control::console);
 
-    const std::vector<std::string> sent = f.peer.takeCommands();
+    const std::vector<std::string>& sent = f.fakes.transport.sent;
     FUZZ_CHECK(sent.size() == 1 && sent.front() == expectedFrame(typed));
     const ExchangeBuffer& buffer = f.state.buffers.consoleBuffer;
     FUZZ_CHECK(buffer.data()[buffer.capacity()] == 0);

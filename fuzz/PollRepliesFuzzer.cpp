@@ -1,22 +1,21 @@
-// Up to four polls whose nine replies are any bytes of any length. Each reply lands in its
-// exchange buffer as one receive would leave it, is read back with receivedText and decoded as
-// the poll does; then the display refresh and the change detection run as the loop runs them.
-// (The socket path costs far more than the decoding; the console target covers it.)
+// Up to four polls whose nine replies are any bytes of any length, answered by the fake
+// transport's board: the real poll sends its commands, takes one receive per reply and decodes
+// it; then the display refresh and the change detection run as the loop runs them.
 #include <fuzzer/FuzzedDataProvider.h>
 
-#include <algorithm>
 #include <array>
+#include <cstddef>
 #include <cstdint>
-#include <cstring>
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include "app/Controls.h"
 #include "app/DisplayRefresh.h"
 #include "app/MainWindow.h"
 #include "app/Startup.h"
 #include "board/BoardLink.h"
-#include "board/ReplyDecoding.h"
+#include "board/PollCycle.h"
 #include "fuzz/FuzzCheck.h"
 #include "monitor/ChangeDetection.h"
 #include "state/MonitorState.h"
@@ -27,63 +26,43 @@ namespace {
 
 constexpr std::size_t kLongestReply = 256;  // more than any receive takes
 
-struct Exchange {
-    ExchangeBuffer ExchangeBuffers::*buffer;
-    int receiveLimit;  // what one receive takes
-};
+// What one receive takes in each of the poll's nine exchanges, in its order.
+constexpr std::array<int, 9> kReceiveLimits = {200, 100, 100, 100, 200, 100, 100, 100, 100};
 
-// The poll's nine exchanges in its order.
-constexpr std::array<Exchange, 9> kExchanges = {{
-    {&ExchangeBuffers::versionBuffer, 200},
-    {&ExchangeBuffers::ipBuffer, 100},
-    {&ExchangeBuffers::gatewayBuffer, 100},
-    {&ExchangeBuffers::maskBuffer, 100},
-    {&ExchangeBuffers::statusBuffer, 200},
-    {&ExchangeBuffers::adcBuffer, 100},
-    {&ExchangeBuffers::adcBuffer, 100},
-    {&ExchangeBuffers::portBuffer, 100},
-    {&ExchangeBuffers::portBuffer, 100},
-}};
+using Replies = std::array<std::string, kReceiveLimits.size()>;
 
-using Replies = std::array<std::string, kExchanges.size()>;
-
-// The main window on the fake toolkit, which keeps no history over the millions of runs.
+// The main window on the fake toolkit, which keeps no history over the millions of runs, and
+// the link to the fake transport's board.
 struct Fixture {
     Fixture() {
         allocateExchangeBuffers(state);
         applyDefaults(state);
         buildMainWindow(state, fakes.platform);
+        state.link = openBoardLink(fakes.transport, "127.0.0.1", 50290, LinkKind::stream);
+        fakes.transport.script = [this](const std::string&) { return nextAnswer(); };
     }
+
+    // Each command gets the next reply as one piece (handed over, it is asked for once);
+    // what a receive left of the one before is dropped, so every exchange starts in step. An
+    // empty reply is a board that stays silent.
+    fake::Answer nextAnswer() {
+        fakes.transport.pending.clear();
+        std::string& reply = replies[answered++ % replies.size()];
+        if (reply.empty()) return {};
+        return {fake::Reply::of(std::move(reply))};
+    }
+
     fake::FakePlatform fakes{fake::History::None};
     MonitorState state;
+    Replies replies;
+    std::size_t answered = 0;
 };
-
-// One receive into the start of the buffer, the rest of it left as it was; an empty reply is
-// a closed connection.
-std::string receive(ExchangeBuffer& buffer, const std::string& reply, int limit) {
-    const std::size_t count =
-        std::min({reply.size(), static_cast<std::size_t>(limit), buffer.capacity()});
-    std::memcpy(buffer.data(), reply.data(), count);
-    return receivedText(buffer, static_cast<int>(count));
-}
 
 // What the poll should keep of a reply: the first receive, cut before a zero byte.
 std::string kept(const std::string& reply, int limit) {
     const std::string_view received =
         std::string_view(reply).substr(0, static_cast<std::size_t>(limit));
     return std::string(received.substr(0, received.find('\0')));
-}
-
-void decodeAll(MonitorState& state, const Replies& texts) {
-    state.board.versionText = texts[0];
-    state.board.ipText = texts[1];
-    state.board.gatewayText = texts[2];
-    state.board.maskText = texts[3];
-    decodeRelayOutputs(texts[4], state);
-    decodeAnalog(texts[5], state.analogs[0]);
-    decodeAnalog(texts[6], state.analogs[1]);
-    decodeDigital(texts[7], state.digitals[0]);
-    decodeDigital(texts[8], state.digitals[1]);
 }
 
 bool isLineEnd(char c) {
@@ -114,6 +93,8 @@ void checkDigital(const DigitalChannel& input, const std::string& before,
 
 void checkPoll(const MonitorState& state, const Replies& expected,
                const std::array<std::string, 2>& digitalsBefore, fake::FakeWindowing& ui) {
+    FUZZ_CHECK(state.board.versionText == expected[0] && state.board.ipText == expected[1] &&
+               state.board.gatewayText == expected[2] && state.board.maskText == expected[3]);
     FUZZ_CHECK(ui.control(control::boardInfoLabel).text == boardInfoText(state.board));
     for (int output = 1; output <= 8; ++output) {
         const std::size_t at = 9 - static_cast<std::size_t>(output);  // output 4 at offset 5
@@ -131,18 +112,17 @@ void checkPoll(const MonitorState& state, const Replies& expected,
 }
 
 void runPoll(Fixture& f, MonitorState& state, FuzzedDataProvider& input) {
-    Replies texts;
     Replies expected;
-    for (std::size_t i = 0; i < kExchanges.size(); ++i) {
-        const std::string reply = input.ConsumeRandomLengthString(kLongestReply);
-        const Exchange& exchange = kExchanges[i];
-        texts[i] = receive(state.buffers.*exchange.buffer, reply, exchange.receiveLimit);
-        expected[i] = kept(reply, exchange.receiveLimit);
-        FUZZ_CHECK(texts[i] == expected[i]);
+    for (std::size_t i = 0; i < kReceiveLimits.size(); ++i) {
+        f.replies[i] = input.ConsumeRandomLengthString(kLongestReply);
+        expected[i] = kept(f.replies[i], kReceiveLimits[i]);
     }
     const std::array<std::string, 2> digitalsBefore{state.digitals[0].status,
                                                     state.digitals[1].status};
-    decodeAll(state, texts);
+    f.answered = 0;
+    f.fakes.transport.sent.clear();
+    pollBoard(state);
+    FUZZ_CHECK(f.answered == kReceiveLimits.size() && f.fakes.transport.sent.size() == 9);
     refreshDisplay(state, f.fakes.ui);
     checkPoll(state, expected, digitalsBefore, f.fakes.ui);
 }

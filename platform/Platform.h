@@ -4,6 +4,7 @@
 #include "platform/Clock.h"
 #include "platform/ProcessControl.h"
 #include "platform/SoundOutput.h"
+#include "platform/Transport.h"
 #include "platform/Windowing.h"
 
 namespace torvek {
@@ -13,6 +14,7 @@ struct Platform {
     Clock& clock;
     SoundOutput& sound;
     ProcessControl& process;
+    Transport& transport;
 };
 
 }  // namespace torvek

@@ -51,7 +51,7 @@ void BoardSimulator::serveOnce() {
 }
 
 void BoardSimulator::acceptConnection() {
-    FileDescriptor client = acceptClient(server_.listenFd());
+    net::FileDescriptor client = net::acceptClient(server_.listenFd());
     if (!client.valid()) return;
     session_.emplace();
     session_->fd = std::move(client);
@@ -143,7 +143,7 @@ void BoardSimulator::queueUnsolicitedAndEarlyEnd(Clock::time_point now) {
 void BoardSimulator::flushClient(Clock::time_point now) {
     if (!session_) return;
     const AfterSend result = session_->outbox.flush(session_->fd.get(), now);
-    if (result == AfterSend::reset) resetConnection(session_->fd);
+    if (result == AfterSend::reset) net::resetConnection(session_->fd);
     const bool allAnswered = session_->commands.empty() && session_->outbox.empty();
     if (result != AfterSend::keepOpen || (session_->peerFinished && allAnswered)) {
         closeSession();

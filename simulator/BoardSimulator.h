@@ -12,12 +12,12 @@
 #include <string>
 #include <vector>
 
+#include "platform/system/Socket.h"
 #include "simulator/BoardModel.h"
 #include "simulator/CommandFramer.h"
 #include "simulator/Fault.h"
 #include "simulator/ListeningThread.h"
 #include "simulator/Outbox.h"
-#include "simulator/Socket.h"
 
 namespace torvek::sim {
 
@@ -63,7 +63,7 @@ public:
 
 private:
     struct Session {
-        FileDescriptor fd;
+        net::FileDescriptor fd;
         CommandFramer framer;
         std::deque<std::string> commands;  // framed, waiting for room in the outbox
         Outbox outbox;

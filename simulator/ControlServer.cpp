@@ -51,7 +51,7 @@ void ControlServer::serveOnce() {
 }
 
 void ControlServer::acceptConnection() {
-    FileDescriptor fd = acceptClient(server_.listenFd());
+    net::FileDescriptor fd = net::acceptClient(server_.listenFd());
     if (fd.valid()) clients_.push_back({std::move(fd), {}});
 }
 
@@ -66,10 +66,10 @@ bool ControlServer::serveClient(Client& client) {
         const std::string line = client.pending.substr(0, end);
         client.pending.erase(0, end + 1);
         if (trimBlanks(line).empty() || line == "\r") continue;  // an idle Enter in a terminal
-        if (!sendAll(client.fd.get(), handler_(line), kAnswerSendLimit)) return false;
+        if (!net::sendAll(client.fd.get(), handler_(line), kAnswerSendLimit)) return false;
     }
     if (client.pending.size() <= kMaxControlLine) return true;
-    sendAll(client.fd.get(), kLineTooLong, kAnswerSendLimit);
+    net::sendAll(client.fd.get(), kLineTooLong, kAnswerSendLimit);
     return false;
 }
 

@@ -8,8 +8,8 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/system/Socket.h"
 #include "simulator/ListeningThread.h"
-#include "simulator/Socket.h"
 
 namespace torvek::sim {
 
@@ -33,7 +33,7 @@ public:
 
 private:
     struct Client {
-        FileDescriptor fd;
+        net::FileDescriptor fd;
         std::string pending;
     };
 

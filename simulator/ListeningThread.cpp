@@ -7,8 +7,8 @@ namespace torvek::sim {
 void ListeningThread::start(std::string_view host, std::uint16_t port, bool allowNonLoopback,
                             std::function<void()> serveOnce) {
     if (running()) return;
-    listener_ = listenTcp(host, port, allowNonLoopback);
-    port_ = localPort(listener_.get());
+    listener_ = net::listenTcp(host, port, allowNonLoopback);
+    port_ = net::localPort(listener_.get());
     stopping_ = false;
     thread_ = std::thread([this, serve = std::move(serveOnce)] {
         while (!stopping_)

@@ -8,7 +8,7 @@
 #include <string_view>
 #include <thread>
 
-#include "simulator/Socket.h"
+#include "platform/system/Socket.h"
 
 namespace torvek::sim {
 
@@ -33,9 +33,9 @@ public:
     void drainWake() { wake_.drain(); }
 
 private:
-    FileDescriptor listener_;
+    net::FileDescriptor listener_;
     std::uint16_t port_ = 0;
-    WakePipe wake_;
+    net::WakePipe wake_;
     std::thread thread_;
     std::atomic<bool> stopping_{false};
 };

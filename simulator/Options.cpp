@@ -1,7 +1,7 @@
 #include "simulator/Options.h"
 
+#include "platform/system/Socket.h"
 #include "simulator/Fault.h"
-#include "simulator/Socket.h"
 #include "simulator/Text.h"
 
 namespace torvek::sim {
@@ -90,10 +90,10 @@ struct Parser {
         }
         if (options.mode != Options::Mode::serve) return;
         const SimulatorConfig& config = options.simulator;
-        const auto address = parseListenAddress(config.host);
+        const auto address = net::parseListenAddress(config.host);
         if (!address) {
             fail("--host wants an IPv4 address such as 127.0.0.1, not \"" + config.host + "\"");
-        } else if (!isLoopbackAddress(*address) && !config.allowNonLoopback) {
+        } else if (!net::isLoopbackAddress(*address) && !config.allowNonLoopback) {
             fail("refusing to listen on " + config.host +
                  ", which is not a loopback address (127.x.x.x); pass --allow-non-loopback to "
                  "allow it");

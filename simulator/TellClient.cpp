@@ -5,8 +5,8 @@
 #include <ostream>
 #include <string>
 
+#include "platform/system/Socket.h"
 #include "simulator/ControlChannel.h"
-#include "simulator/Socket.h"
 
 namespace torvek::sim {
 
@@ -28,7 +28,7 @@ Answer readAnswer(int fd) {
     while (std::chrono::steady_clock::now() < deadline) {
         const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
             deadline - std::chrono::steady_clock::now());
-        if (!waitReadable(fd, left)) break;
+        if (!net::waitReadable(fd, left)) break;
         char buffer[4096];
         const ssize_t count = ::recv(fd, buffer, sizeof buffer, 0);
         if (count <= 0) break;
@@ -45,12 +45,12 @@ Answer readAnswer(int fd) {
 }  // namespace
 
 int tellSimulator(std::uint16_t port, std::string_view line, std::ostream& out, std::ostream& err) {
-    const FileDescriptor fd = connectLoopback(port);
+    const net::FileDescriptor fd = net::connectLoopback(port);
     if (!fd.valid()) {
         err << "torvek-boardsim: no simulator control port at 127.0.0.1:" << port << "\n";
         return 1;
     }
-    if (!sendAll(fd.get(), std::string(line) + "\n", kTellTimeout)) {
+    if (!net::sendAll(fd.get(), std::string(line) + "\n", kTellTimeout)) {
         err << "torvek-boardsim: could not send the control line\n";
         return 1;
     }

@@ -1,18 +1,17 @@
 #pragma once
-// The link as the state holds it: which kind it is and its socket. board/ opens, uses and
-// closes it; this type stays the one place that says what a link is.
+// The link as the state holds it: which kind it is and the connection it owns. board/ opens,
+// uses and closes it; this type stays the one place that says what a link is.
 
-#include <cstdint>
+#include <memory>
+
+#include "state/Connection.h"
 
 namespace torvek {
 
-enum class LinkKind { stream, datagram };
-
+// Move-only: one owner for each connection.
 struct BoardLink {
     LinkKind kind = LinkKind::stream;
-    int socketHandle = -1;
-    std::uint32_t remoteAddress = 0;  // datagram links: network byte order
-    std::uint16_t remotePort = 0;     // datagram links
+    std::unique_ptr<Connection> connection;
 };
 
 }  // namespace torvek

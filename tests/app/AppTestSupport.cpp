@@ -17,24 +17,20 @@ std::optional<int> exitStatusOf(const std::function<void()>& operation) {
     return std::nullopt;
 }
 
-BoardPeer::Handler boardAnswering(BoardReadings readings) {
-    const std::vector<std::pair<std::string, std::string>> answers = {
-        {"Version ", "AVR-NET-IO\r\n"},
-        {"Getip ", "192.168.1.90\r\n"},
-        {"Getgw ", "192.168.1.1\r\n"},
-        {"Getmask ", "255.255.255.0\r\n"},
-        {"Getstatus ", readings.status + "\r\n"},
-        {"GETADC 1 ", readings.adc1 + "\r\n"},
-        {"GETADC 2 ", readings.adc2 + "\r\n"},
-        {"GETPORT 1 ", readings.port1 + "\r\n"},
-        {"GETPORT 2 ", readings.port2 + "\r\n"},
-    };
-    return [answers](const std::string& command) {
-        for (const auto& [prefix, reply] : answers) {
-            if (command.starts_with(prefix)) return PeerAnswer{reply};
-        }
-        return PeerAnswer{"ERROR\r\n"};
-    };
+fake::Script boardAnswering(BoardReadings readings) {
+    return fake::answerByPrefix(
+        {
+            {"Version ", "AVR-NET-IO\r\n"},
+            {"Getip ", "192.168.1.90\r\n"},
+            {"Getgw ", "192.168.1.1\r\n"},
+            {"Getmask ", "255.255.255.0\r\n"},
+            {"Getstatus ", readings.status + "\r\n"},
+            {"GETADC 1 ", readings.adc1 + "\r\n"},
+            {"GETADC 2 ", readings.adc2 + "\r\n"},
+            {"GETPORT 1 ", readings.port1 + "\r\n"},
+            {"GETPORT 2 ", readings.port2 + "\r\n"},
+        },
+        {fake::Reply::of("ERROR\r\n")});
 }
 
 void expectWindow(const WindowSpec& got, const WindowSpec& want) {

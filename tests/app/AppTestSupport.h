@@ -1,13 +1,12 @@
 #pragma once
 // Shared by the tests of the application shell: running an operation to the end of the
-// process, and a scripted board that answers every command of a poll.
+// process, and a script for the fake transport's board that answers every command of a poll.
 
 #include <functional>
 #include <optional>
 #include <string>
 
 #include "tests/fakes/FakePlatform.h"
-#include "tests/support/BoardPeer.h"
 
 namespace torvek::test {
 
@@ -24,7 +23,7 @@ struct BoardReadings {
 };
 
 // Answers the nine commands of a poll from the readings, anything else with "ERROR".
-BoardPeer::Handler boardAnswering(BoardReadings readings = {});
+fake::Script boardAnswering(BoardReadings readings = {});
 
 // Checks every field of a window's description.
 void expectWindow(const WindowSpec& got, const WindowSpec& want);

@@ -1,16 +1,12 @@
 // The connection set-up: the connecting window, the probe, the stream link and their failures.
 
-#include <arpa/inet.h>
-#include <netinet/in.h>
-#include <sys/socket.h>
-#include <unistd.h>
-
 #include <gtest/gtest.h>
 
 #include <optional>
 #include <stdexcept>
 #include <string>
 #include <thread>
+#include <tuple>
 
 #include "app/Controls.h"
 #include "app/EventLoop.h"
@@ -18,33 +14,11 @@
 #include "app/Startup.h"
 #include "board/BoardLink.h"
 #include "tests/app/AppTestSupport.h"
-#include "tests/support/PrivateNetwork.h"
 
 namespace torvek {
 namespace {
 
 constexpr const char* kBoardNotFound = "Das AVR-NET-IO-Board kann nicht gefunden werden!";
-
-// A port on 127.0.0.1 that is bound but does not listen, so a connection to it is refused.
-class RefusingPort {
-public:
-    RefusingPort() {
-        fd_ = ::socket(AF_INET, SOCK_STREAM, 0);
-        sockaddr_in addr{};
-        addr.sin_family = AF_INET;
-        addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        socklen_t len = sizeof addr;
-        ::bind(fd_, reinterpret_cast<sockaddr*>(&addr), len);
-        ::getsockname(fd_, reinterpret_cast<sockaddr*>(&addr), &len);
-        port_ = ntohs(addr.sin_port);
-    }
-    ~RefusingPort() { ::close(fd_); }
-    int port() const { return port_; }
-
-private:
-    int fd_ = -1;
-    int port_ = 0;
-};
 
 class ConnectToBoard : public testing::Test {
 protected:
@@ -81,6 +55,10 @@ protected:
         EXPECT_TRUE(fp.ui.openWindows.empty());
         EXPECT_FALSE(state.socketLayerStarted);  // shutdown stopped it, the probe with it
         EXPECT_FALSE(state.probeLink.has_value());
+        EXPECT_EQ(fp.transport.openConnections, 0);
+        // The stream is tried only after the probe found the address usable.
+        ASSERT_EQ(fp.transport.opens.size(), probeMade ? 2u : 1u);
+        EXPECT_EQ(fp.transport.opens[0].kind, LinkKind::datagram);
     }
 
     fake::FakePlatform fp;
@@ -91,8 +69,7 @@ protected:
 };
 
 TEST_F(ConnectToBoard, OpensTheProbeAndTheLinkBehindThePaintedConnectingWindow) {
-    test::BoardPeer peer;
-    EXPECT_FALSE(connect("127.0.0.1", peer.port()).has_value());
+    EXPECT_FALSE(connect("127.0.0.1", 50290).has_value());
 
     ASSERT_EQ(fp.ui.windowsEverOpened.size(), 1u);
     test::expectWindow(fp.ui.windowsEverOpened[0],
@@ -104,8 +81,7 @@ TEST_F(ConnectToBoard, OpensTheProbeAndTheLinkBehindThePaintedConnectingWindow) 
     EXPECT_EQ(std::tie(label.x, label.y, label.width, label.height),
               std::make_tuple(10, 10, 230, 70));
     EXPECT_EQ(label.text,
-              "Verbindungsaufbau zum AVR-NET-IO-Board...\r\rIP/DNS: 127.0.0.1\r\rPort: " +
-                  std::to_string(peer.port()));
+              "Verbindungsaufbau zum AVR-NET-IO-Board...\r\rIP/DNS: 127.0.0.1\r\rPort: 50290");
 
     EXPECT_EQ(fp.ui.keepPaintedCalls, 1);
     EXPECT_FALSE(fp.ui.isOpen(WindowId::Connecting));
@@ -114,23 +90,26 @@ TEST_F(ConnectToBoard, OpensTheProbeAndTheLinkBehindThePaintedConnectingWindow) 
     EXPECT_EQ(state.probeLink->kind, LinkKind::datagram);
     ASSERT_TRUE(state.link.has_value());
     EXPECT_EQ(state.link->kind, LinkKind::stream);
+    ASSERT_EQ(fp.transport.opens.size(), 2u);
+    EXPECT_EQ(fp.transport.opens[0].kind, LinkKind::datagram);
+    EXPECT_EQ(fp.transport.opens[1].kind, LinkKind::stream);
+    for (const fake::OpenAttempt& open : fp.transport.opens) {
+        EXPECT_EQ(std::tie(open.host, open.port), std::make_tuple("127.0.0.1", 50290));
+    }
+    EXPECT_TRUE(fp.transport.sent.empty()) << "the probe sends nothing";
 }
 
 TEST_F(ConnectToBoard, RefusedConnectionClosesTheWindowThenReports) {
-    RefusingPort refusing;
-    EXPECT_EQ(connect("127.0.0.1", refusing.port()), 0);
+    fp.transport.refused = {LinkKind::stream};
+    EXPECT_EQ(connect("127.0.0.1", 50290), 0);
     expectBoardNotFound(true);
 }
 
-TEST_F(ConnectToBoard, AllOnesAddressIsUnusableWithoutAConnectionAttempt) {
+// An address that is unusable (all ones, a name without an answer: the transport's tests show
+// which) fails the probe, and no connection is attempted.
+TEST_F(ConnectToBoard, UnusableAddressEndsWithoutAConnectionAttempt) {
+    fp.transport.refused = {LinkKind::datagram, LinkKind::stream};
     EXPECT_EQ(connect("255.255.255.255", 50290), 0);
-    expectBoardNotFound(false);
-}
-
-// A name must go to the resolver; that lookup stays inside a private network.
-TEST_F(ConnectToBoard, UnresolvableNameIsUnusable) {
-    if (!test::enterPrivateBoardNetwork()) GTEST_SKIP() << "no private network namespace";
-    EXPECT_EQ(connect("no.such.host.invalid", 50290), 0);
     expectBoardNotFound(false);
 }
 
@@ -141,6 +120,7 @@ TEST_F(ConnectToBoard, WindowThatCannotOpenEndsWithoutAMessageOrAConnection) {
     EXPECT_EQ(fp.ui.keepPaintedCalls, 0);
     EXPECT_FALSE(state.link.has_value());
     EXPECT_FALSE(state.socketLayerStarted);
+    EXPECT_TRUE(fp.transport.opens.empty());
 }
 
 // What the worker made, or what it threw, comes back to the caller while the windows are painted.

@@ -147,7 +147,7 @@ TEST_F(MonitorLoop, ConsoleButtonsReachTheirHandlers) {
     };
     atWait[5] = [this] { fp.ui.click(control::overviewButton); };
     EXPECT_EQ(runFromMainWindow(), 0);
-    const std::vector<std::string> received = peer.received();
+    const std::vector<std::string>& received = fp.transport.sent;
     ASSERT_EQ(received.size(), 2u * kCommandsPerPoll + 1u);
     EXPECT_EQ(received.back().rfind("GETADC 3", 0), 0u);
     EXPECT_EQ(fp.sound.plays, 1 + 2 + 1);  // a poll, the two buttons, the end
@@ -155,7 +155,7 @@ TEST_F(MonitorLoop, ConsoleButtonsReachTheirHandlers) {
 
 TEST_F(MonitorLoop, PollNotificationsComeBeforeTheStatusNotification) {
     closeAtWait = 3;
-    atWait[1] = [this] { peer.setHandler(test::boardAnswering({.port1 = "1"})); };
+    atWait[1] = [this] { fp.transport.script = test::boardAnswering({.port1 = "1"}); };
     atWait[2] = [this] { fp.ui.click(control::mailButton); };  // in the pass of the due poll
     EXPECT_EQ(runFromMainWindow(), 0);
     ASSERT_EQ(fp.ui.messages.size(), 2u);
@@ -166,7 +166,7 @@ TEST_F(MonitorLoop, PollNotificationsComeBeforeTheStatusNotification) {
 // The next due time counts from the moment the last notification of the poll was closed.
 TEST_F(MonitorLoop, NotificationsHoldTheScheduleUntilClosed) {
     closeAtWait = 3;
-    atWait[1] = [this] { peer.setHandler(test::boardAnswering({.port1 = "1"})); };
+    atWait[1] = [this] { fp.transport.script = test::boardAnswering({.port1 = "1"}); };
     fp.ui.onMessage = [this](const fake::Message&) { fp.clock.advance(30'000); };
     EXPECT_EQ(runFromMainWindow(), 0);
     ASSERT_EQ(fp.ui.messages.size(), 1u);

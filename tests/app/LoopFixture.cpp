@@ -14,7 +14,8 @@ void LoopFixture::SetUp() {
     loadMedia(state, fp.platform);  // the fake output opens, so the click is wanted and loaded
     ASSERT_TRUE(startSocketLayer());
     state.socketLayerStarted = true;
-    state.link = openBoardLink("127.0.0.1", peer.port(), LinkKind::stream);
+    fp.transport.script = boardAnswering();
+    state.link = openBoardLink(fp.transport, "127.0.0.1", 50290, LinkKind::stream);
     fp.ui.onWait = [this] { onWait(); };
 }
 

@@ -1,6 +1,6 @@
 #pragma once
-// Runs start-up's last steps and the monitor loop against a scripted board on 127.0.0.1, with
-// the fake clock moving 500 ms per wait, and records what every pass left behind.
+// Runs start-up's last steps and the monitor loop against the fake transport's scripted board,
+// with the fake clock moving 500 ms per wait, and records what every pass left behind.
 
 #include <gtest/gtest.h>
 
@@ -35,11 +35,10 @@ protected:
     std::vector<int> pollPasses() const;
     // The number of seconds each pass showed in the countdown, from pass 1 on.
     std::vector<int> countdownSeconds() const;
-    int boardCommands() const { return static_cast<int>(peer.received().size()); }
+    int boardCommands() const { return static_cast<int>(fp.transport.sent.size()); }
 
     fake::FakePlatform fp;
     MonitorState state;
-    BoardPeer peer{boardAnswering()};
     std::uint32_t startTick = 1'000'000;
     std::map<int, std::function<void()>> atWait;  // runs before wait n takes its event
     int closeAtWait = 30;

@@ -19,11 +19,13 @@ TEST_P(EndSequence, ClicksPausesClosesTheLinkThenReleasesInOrder) {
     atWait[4] = [this] { fp.ui.events.push_back(GetParam()); };
     fp.sound.onPlay = [this] { fp.ui.calls.push_back("play"); };
     bool linkOpenAtRelease = true;
+    int linkClosesAtRelease = 0;
     bool socketLayerUpAtRelease = false;
     std::vector<int> pausesAtRelease;
     fp.sound.onClose = [&] {
         fp.ui.calls.push_back("releaseSound");
         linkOpenAtRelease = state.link.has_value();
+        linkClosesAtRelease = fp.transport.closes;
         socketLayerUpAtRelease = state.socketLayerStarted;
         pausesAtRelease = fp.clock.pauses;
     };
@@ -32,7 +34,9 @@ TEST_P(EndSequence, ClicksPausesClosesTheLinkThenReleasesInOrder) {
 
     EXPECT_EQ(fp.ui.waits, 4);
     EXPECT_EQ(pausesAtRelease, std::vector<int>{100});
-    EXPECT_FALSE(linkOpenAtRelease);      // the end sequence closed the link ...
+    EXPECT_FALSE(linkOpenAtRelease);    // the end sequence closed the link ...
+    EXPECT_EQ(linkClosesAtRelease, 1);  // ... itself, not by dropping it ...
+    EXPECT_EQ(fp.transport.droppedOpen, 0);
     EXPECT_TRUE(socketLayerUpAtRelease);  // ... before shutdown began
     const std::vector<std::string> tail(fp.ui.calls.end() - 6, fp.ui.calls.end());
     EXPECT_EQ(tail,

@@ -3,8 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <optional>
-#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -12,7 +10,6 @@
 #include "app/Startup.h"
 #include "board/BoardLink.h"
 #include "tests/app/AppTestSupport.h"
-#include "tests/support/PrivateNetwork.h"
 
 namespace torvek {
 namespace {
@@ -29,26 +26,16 @@ std::vector<std::string> titlesOpened(const fake::FakeWindowing& ui) {
     return titles;
 }
 
-// Start-up with the built-in address: only inside a private network, where it is our own.
+// Start-up with the built-in address, which only the fake transport's board answers here.
 TEST(StartUp, FromLoginToTheLoopAndOutThroughQuit) {
-    MonitorState defaults;
-    applyDefaults(defaults);
-    if (!test::enterPrivateBoardNetwork()) GTEST_SKIP() << "no private network namespace";
-    std::optional<test::BoardPeer> peer;
-    try {
-        peer.emplace(test::boardAnswering(), defaults.settings.boardHost,
-                     defaults.settings.boardPort);
-    } catch (const std::runtime_error& e) {
-        GTEST_SKIP() << e.what();
-    }
-
     fake::FakePlatform fp;
+    fp.transport.script = test::boardAnswering();
     MonitorState state;
     fp.ui.onWait = [&] {
         if (fp.ui.waits == 1) return typeAndLogIn(fp.ui, "lumo");
         fp.clock.advance(500);
         if (fp.ui.waits == 2) {  // the first wait of the loop: start-up is done
-            EXPECT_EQ(peer->received().size(), 9u);
+            EXPECT_EQ(fp.transport.sent.size(), 9u);
             EXPECT_EQ(fp.ui.sliderPosition(control::intervalSlider), 10);
             EXPECT_EQ(state.settings.pollIntervalMs, 10'000);
             EXPECT_EQ(state.digitals[0].previousStatus, state.digitals[0].status);
@@ -72,9 +59,16 @@ TEST(StartUp, FromLoginToTheLoopAndOutThroughQuit) {
     EXPECT_LT(at("loadPicture"), at("openWindow AVR-NET-IO: Meldung"));
     EXPECT_LT(at("openWindow AVR-NET-IO: Meldung"), at("closeWindow 1"));
     EXPECT_LT(at("closeWindow 1"), at("openWindow AVR-NET-IO-Torvek V1.1"));
-    EXPECT_EQ(peer->received().size(), 18u);  // the initial poll and the loop's first
-    EXPECT_EQ(fp.sound.plays, 2);             // the loop's poll and the end
+    EXPECT_EQ(fp.transport.sent.size(), 18u);  // the initial poll and the loop's first
+    EXPECT_EQ(fp.sound.plays, 2);              // the loop's poll and the end
     EXPECT_FALSE(state.socketLayerStarted);
+    ASSERT_EQ(fp.transport.opens.size(), 2u);  // the probe, then the stream
+    for (const fake::OpenAttempt& open : fp.transport.opens) {
+        EXPECT_EQ(open.host, "192.168.1.90");
+        EXPECT_EQ(open.port, 50290);
+    }
+    EXPECT_EQ(fp.transport.openConnections, 0);  // both closed by the end ...
+    EXPECT_EQ(fp.transport.droppedOpen, 0);      // ... explicitly
 }
 
 TEST(StartUp, ConnectingWindowThatCannotOpenEndsQuietlyAfterPreparing) {
@@ -93,21 +87,22 @@ TEST(StartUp, ConnectingWindowThatCannotOpenEndsQuietlyAfterPreparing) {
     EXPECT_EQ(fp.sound.closes, 1);           // the media were prepared, and released
     EXPECT_FALSE(state.socketLayerStarted);  // started, and stopped again
     EXPECT_FALSE(state.link.has_value());
+    EXPECT_TRUE(fp.transport.opens.empty());
 }
 
 TEST(StartUp, MainWindowThatCannotOpenEndsBeforeAnyPoll) {
     fake::FakePlatform fp;
+    fp.transport.script = test::boardAnswering();
     MonitorState state;
-    test::BoardPeer peer(test::boardAnswering());
     allocateExchangeBuffers(state);
     applyDefaults(state);
     ASSERT_TRUE(startSocketLayer());
     state.socketLayerStarted = true;
-    state.link = openBoardLink("127.0.0.1", peer.port(), LinkKind::stream);
+    state.link = openBoardLink(fp.transport, "127.0.0.1", 50290, LinkKind::stream);
     fp.ui.failOpenWindow = true;
     EXPECT_EQ(test::exitStatusOf([&] { startMonitoring(state, fp.platform); }), 0);
     EXPECT_TRUE(fp.ui.messages.empty());
-    EXPECT_TRUE(peer.received().empty());
+    EXPECT_TRUE(fp.transport.sent.empty());
     EXPECT_FALSE(state.socketLayerStarted);
 }
 

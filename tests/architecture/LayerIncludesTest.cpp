@@ -24,8 +24,9 @@ const std::map<std::string, int> kRanks = {
     {"console", 5},         {"app", 6},      {"main.cpp", 7},
 };
 const std::set<std::string> kImplementations = {"platform/qt", "platform/sdl", "platform/system"};
-// What the platform may take from state/: small value types, never the state itself.
-const std::set<std::string> kValueHeaders = {"state/Values.h"};
+// What the platform may take from state/: small value types and the connection it implements,
+// never the state itself.
+const std::set<std::string> kValueHeaders = {"state/Values.h", "state/Connection.h"};
 // Below, yet not allowed: the board knows nothing of pictures and sounds.
 const std::set<std::pair<std::string, std::string>> kForbidden = {{"board", "media"}};
 
@@ -190,6 +191,7 @@ TEST(LayerIncludes, RulesAllowDownAndOwnFolderOnly) {
         {"app/EventLoop.cpp", "console/Console.h", true},
         {"monitor/Notification.cpp", "media/Media.h", true},
         {"platform/Windowing.h", "state/Values.h", true},
+        {"platform/system/TcpTransport.h", "state/Connection.h", true},
         {"platform/qt/QtWindowing.h", "platform/Windowing.h", true},
         {"main.cpp", "platform/sdl/SdlSound.h", true},
         {"state/MonitorState.h", "board/BoardLink.h", false},
@@ -198,6 +200,7 @@ TEST(LayerIncludes, RulesAllowDownAndOwnFolderOnly) {
         {"monitor/Notification.cpp", "console/Console.h", false},
         {"board/PollCycle.cpp", "media/Media.h", false},
         {"platform/Windowing.h", "state/MonitorState.h", false},
+        {"platform/Transport.h", "state/LinkHandle.h", false},
         {"platform/qt/QtWindowing.cpp", "platform/sdl/SdlSound.h", false},
         {"app/Startup.cpp", "platform/qt/QtWindowing.h", false},
         {"app/Startup.cpp", "simulator/BoardModel.h", false},

@@ -155,9 +155,28 @@ TEST(ReceivedText, CutsAtTheFirstZeroAndNeverReadsPastTheReply) {
 TEST(ReadReply, RefusesWithoutAnOpenLinkOrABuffer) {
     ExchangeBuffer buffer = zeroFilled(10);
     EXPECT_LT(readReply(BoardLink{}, buffer, 10, 0), 0);
+    EXPECT_EQ(receiveReply(BoardLink{}, buffer, 10, 0).outcome, Received::Outcome::failed);
     ExchangeBuffer none;
     BoardLink closed{};
     EXPECT_LT(readReply(closed, none, 10, 0), 0);
+}
+
+// What the int result folds together stays apart here: a silent board, one that closed the
+// connection, and a link that is no longer open.
+TEST_F(LinkExchange, ReceiveTellsAWaitThatEndedFromAClosedConnectionAndAFailure) {
+    peer.setHandler([](const std::string& command) {
+        return command == "bye" ? PeerAnswer{"", false, true} : PeerAnswer{"", true};
+    });
+    connect();
+    ExchangeBuffer buffer = zeroFilled(10);
+    sendCommand(*link, "quiet");
+    EXPECT_EQ(receiveReply(*link, buffer, 10, 20).outcome, Received::Outcome::waitEnded);
+    sendCommand(*link, "bye");
+    EXPECT_EQ(receiveReply(*link, buffer, 10).outcome, Received::Outcome::closedByBoard);
+    EXPECT_EQ(receiveReply(*link, buffer, 10).outcome, Received::Outcome::closedByBoard);
+    closeBoardLink(*link);
+    EXPECT_EQ(receiveReply(*link, buffer, 10).outcome, Received::Outcome::failed);
+    EXPECT_LT(sendCommand(*link, "after"), 0);
 }
 
 }  // namespace

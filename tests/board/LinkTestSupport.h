@@ -1,11 +1,13 @@
 #pragma once
-// A stream link to a scripted peer on 127.0.0.1, closed when the test ends.
+// A stream link through the real TCP transport to a scripted peer on 127.0.0.1, closed when
+// the test ends.
 
 #include <gtest/gtest.h>
 
 #include <optional>
 
 #include "board/BoardLink.h"
+#include "platform/system/TcpTransport.h"
 #include "tests/support/BoardPeer.h"
 
 namespace torvek::test {
@@ -13,7 +15,7 @@ namespace torvek::test {
 class LinkToPeer : public ::testing::Test {
 protected:
     void connect() {
-        link = openBoardLink("127.0.0.1", peer.port(), LinkKind::stream);
+        link = openBoardLink(transport, "127.0.0.1", peer.port(), LinkKind::stream);
         ASSERT_TRUE(link.has_value());
     }
     void TearDown() override {
@@ -27,6 +29,7 @@ protected:
     }
 
     BoardPeer peer;
+    TcpTransport transport;
     std::optional<BoardLink> link;
 };
 

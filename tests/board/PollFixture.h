@@ -69,8 +69,10 @@ protected:
     }
 
     void poll() {
-        if (!link) connect();
-        state.link = link;
+        if (!state.link) {
+            connect();
+            state.link = std::move(link);  // the state owns the link from here on
+        }
         pollAndRefresh(state, ui);
     }
 

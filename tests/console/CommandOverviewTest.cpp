@@ -89,7 +89,7 @@ TEST_F(ConsoleTest, OverviewClicksFirstAndTouchesNothingElse) {
 }
 
 TEST_F(ConsoleTest, NextSendReplacesOverviewAndEachActionClicks) {
-    peer.setHandler([](const std::string&) { return PeerAnswer{"S0101"}; });
+    answerAlways({fake::Reply::of("S0101")});
     showCommandOverview(state, fake.platform, control::console);
     type("GETSTATUS");
 

@@ -1,4 +1,4 @@
-// A typed command through a real socket to a scripted board: what goes on the wire, what the
+// A typed command through the transport to a scripted board: what goes on the wire, what the
 // console takes as the reply, and what the log shows.
 
 #include <gtest/gtest.h>
@@ -71,7 +71,7 @@ class ConsoleExchangeTest : public ConsoleTest,
 
 TEST_P(ConsoleExchangeTest, SendsTypedCommandAndShowsReply) {
     const ExchangeCase& c = GetParam();
-    peer.setHandler([reply = c.reply](const std::string&) { return PeerAnswer{reply}; });
+    answerAlways({fake::Reply::of(c.reply)});
     type(c.typed);
 
     sendConsoleCommand(state, fake.platform, control::console);
@@ -99,7 +99,7 @@ INSTANTIATE_TEST_SUITE_P(Commands, ConsoleExchangeTest, ::testing::ValuesIn(kExc
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(ConsoleTest, ClosedConnectionShowsEmptyReplyLine) {
-    peer.setHandler([](const std::string&) { return PeerAnswer{"", false, true}; });
+    answerAlways({fake::Reply::closed()});
     for (const std::string command : {"GETSTATUS", "GETIP", "WriteLCD 1.x"}) {
         SCOPED_TRACE(command);
         type(command);
@@ -110,13 +110,35 @@ TEST_F(ConsoleTest, ClosedConnectionShowsEmptyReplyLine) {
     }
 }
 
+// A board that stays silent or a receive that fails leaves nothing to show, like a close.
+TEST_F(ConsoleTest, NoReplyShowsEmptyReplyLine) {
+    for (const fake::Reply& reply : {fake::Reply::waitEnded(), fake::Reply::failure()}) {
+        answerAlways({reply});
+        type("GETSTATUS");
+        sendConsoleCommand(state, fake.platform, control::console);
+        EXPECT_EQ(state.replyText, "");
+        EXPECT_EQ(log().lines, (std::vector<std::string>{">GETSTATUS", ""}));
+        EXPECT_TRUE(fake.ui.control(control::sendButton).enabled);
+    }
+    EXPECT_EQ(wire(), "GETSTATUS \\r\\nGETSTATUS \\r\\n");
+}
+
+// One receive per command: a reply in two pieces shows its first, the second is the next
+// command's reply.
+TEST_F(ConsoleTest, ReplyInPiecesShowsOnlyTheFirst) {
+    answerAlways({fake::Reply::of("S01"), fake::Reply::of("01")});
+    type("GETSTATUS");
+    sendConsoleCommand(state, fake.platform, control::console);
+    EXPECT_EQ(state.replyText, "S01");
+    sendConsoleCommand(state, fake.platform, control::console);
+    EXPECT_EQ(state.replyText, "01");
+}
+
 TEST_F(ConsoleTest, LongReplyRestArrivesAtNextReceive) {
     std::string help;
     for (int i = 0; i < 150; ++i)
         help += static_cast<char>('A' + i % 26);
-    peer.setHandler([help](const std::string& command) {
-        return command == "HELP \\r\\n" ? PeerAnswer{help} : PeerAnswer{"", true};
-    });
+    board().script = fake::answerByPrefix({{"HELP \\r\\n", help}});
 
     type("HELP");
     sendConsoleCommand(state, fake.platform, control::console);
@@ -126,20 +148,18 @@ TEST_F(ConsoleTest, LongReplyRestArrivesAtNextReceive) {
     sendConsoleCommand(state, fake.platform, control::console);
     EXPECT_EQ(state.replyText, help.substr(100)) << "one receive per command, no reassembly";
     EXPECT_EQ(log().lines, (std::vector<std::string>{">GETSTATUS", help.substr(100)}));
-    // The rest was already waiting, so the board may not have taken the command yet.
-    ASSERT_TRUE(peer.waitForReceived(2));
     EXPECT_EQ(wire(), "HELP \\r\\nGETSTATUS \\r\\n");
 }
 
 TEST_F(ConsoleTest, ExchangeKeepsItsOrder) {
-    peer.setHandler([](const std::string&) { return PeerAnswer{"S0101"}; });
+    answerAlways({fake::Reply::of("S0101")});
     std::vector<std::string> callsAtClick;
     bool enabledAtClick = true;
     std::size_t commandsAtClick = 0;
     fake.sound.onPlay = [&] {
         callsAtClick = consoleCalls();
         enabledAtClick = fake.ui.control(control::sendButton).enabled;
-        commandsAtClick = peer.received().size();
+        commandsAtClick = board().sent.size();
     };
     type("GETSTATUS");
 

@@ -1,10 +1,9 @@
 #pragma once
-// The console's controls on a fake window, a real stream link to a scripted board on
-// 127.0.0.1, and a state with its defaults and buffers as start-up leaves them.
+// The console's controls on a fake window, a stream link to the fake transport's scripted board,
+// and a state with its defaults and buffers as start-up leaves them.
 
 #include <gtest/gtest.h>
 
-#include <numeric>
 #include <string>
 #include <vector>
 
@@ -12,7 +11,6 @@
 #include "board/BoardLink.h"
 #include "state/MonitorState.h"
 #include "tests/fakes/FakePlatform.h"
-#include "tests/support/BoardPeer.h"
 
 namespace torvek::test {
 
@@ -26,7 +24,7 @@ protected:
     }
 
     void SetUp() override {
-        state.link = openBoardLink("127.0.0.1", peer.port(), LinkKind::stream);
+        state.link = openBoardLink(board(), "127.0.0.1", 50290, LinkKind::stream);
         ASSERT_TRUE(state.link) << "cannot connect to the scripted board";
     }
 
@@ -38,10 +36,12 @@ protected:
     fake::FakeControl& log() { return fake.ui.control(control::consoleLog); }
     void type(const std::string& text) { fake.ui.setText(control::commandField, text); }
 
-    // Everything the board received, however the receives split it.
-    std::string wire() const {
-        const std::vector<std::string> pieces = peer.received();
-        return std::accumulate(pieces.begin(), pieces.end(), std::string());
+    fake::FakeTransport& board() { return fake.transport; }
+    // Everything the board received, however the sends split it.
+    std::string wire() const { return fake.transport.wire(); }
+    // Every command gets the same answer.
+    void answerAlways(fake::Answer answer) {
+        board().script = [answer = std::move(answer)](const std::string&) { return answer; };
     }
 
     // The calls the console made on its controls, in order.
@@ -57,7 +57,6 @@ protected:
 
     fake::FakePlatform fake;
     MonitorState state;
-    BoardPeer peer;
 
 private:
     void addConsoleControls() {

@@ -10,6 +10,7 @@
 #include "app/Startup.h"
 #include "board/BoardLink.h"
 #include "monitor/ChangeDetection.h"
+#include "platform/system/TcpTransport.h"
 #include "state/MonitorState.h"
 #include "tests/fakes/FakePlatform.h"
 
@@ -20,7 +21,7 @@ public:
     explicit PollRig(int port) {
         allocateExchangeBuffers(state);
         applyDefaults(state);
-        state.link = openBoardLink("127.0.0.1", port, LinkKind::stream);
+        state.link = openBoardLink(transport, "127.0.0.1", port, LinkKind::stream);
         if (!state.link) throw std::runtime_error("no connection to the board");
         buildMainWindow(state, fakes.platform);
         pollAndRefresh(state, fakes.ui);
@@ -39,6 +40,7 @@ public:
     }
 
     fake::FakePlatform fakes;
+    TcpTransport transport;
     MonitorState state;
 };
 

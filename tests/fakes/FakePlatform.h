@@ -1,7 +1,8 @@
 #pragma once
 // Fakes of the platform services: scripted events, a settable clock, a recorded message box,
-// a counted sound and a process end that throws instead of exiting the test. The tests, the
-// fuzzers and the benchmarks share them; nothing here needs a test framework.
+// a counted sound, a scripted board behind the transport and a process end that throws instead
+// of exiting the test. The tests, the fuzzers and the benchmarks share them; nothing here needs
+// a test framework.
 
 #include <cstddef>
 #include <cstdint>
@@ -15,6 +16,7 @@
 #include <vector>
 
 #include "platform/Platform.h"
+#include "tests/fakes/FakeTransport.h"
 
 namespace torvek::fake {
 
@@ -177,7 +179,8 @@ struct FakePlatform {
     FakeClock clock;
     FakeSound sound;
     FakeProcess process;
-    Platform platform{ui, clock, sound, process};
+    FakeTransport transport;
+    Platform platform{ui, clock, sound, process, transport};
 };
 
 }  // namespace torvek::fake

@@ -60,7 +60,8 @@ protected:
     fake::FakeClock clock;
     RefusingSound sound;
     fake::FakeProcess process;
-    Platform platform{ui, clock, sound, process};
+    fake::FakeTransport transport;
+    Platform platform{ui, clock, sound, process, transport};
 };
 
 TEST_F(MediaTest, LoadsThePictureAndTheClick) {

@@ -159,8 +159,8 @@ TEST_F(BoardSimControlPort, TellReportsAnErrorAnswer) {
 TEST(BoardSimTell, ReportsAMissingSimulator) {
     std::uint16_t freePort = 0;
     {
-        const FileDescriptor probe = listenTcp("127.0.0.1", 0, false);
-        freePort = localPort(probe.get());
+        const net::FileDescriptor probe = net::listenTcp("127.0.0.1", 0, false);
+        freePort = net::localPort(probe.get());
     }
     std::ostringstream out;
     std::ostringstream err;

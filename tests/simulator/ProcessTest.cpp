@@ -121,9 +121,9 @@ TEST(BoardSimCommandLine, BadOptionsExitWithStatusTwoAndAMessage) {
 }
 
 TEST(BoardSimCommandLine, TakenPortExitsWithStatusOne) {
-    const FileDescriptor taken = listenTcp("127.0.0.1", 0, false);
+    const net::FileDescriptor taken = net::listenTcp("127.0.0.1", 0, false);
     const auto finished =
-        runSimulator({"--port", std::to_string(localPort(taken.get()))}, kRunLimit);
+        runSimulator({"--port", std::to_string(net::localPort(taken.get()))}, kRunLimit);
     ASSERT_TRUE(finished.has_value());
     EXPECT_EQ(finished->exitStatus, 1);
     EXPECT_NE(finished->err.find("cannot listen"), std::string::npos) << finished->err;

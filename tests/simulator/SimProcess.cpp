@@ -17,21 +17,21 @@ namespace {
 using namespace std::chrono_literals;
 
 struct Pipe {
-    FileDescriptor read;
-    FileDescriptor write;
+    net::FileDescriptor read;
+    net::FileDescriptor write;
 };
 
 Pipe makePipe() {
     int fds[2] = {-1, -1};
     if (::pipe2(fds, O_CLOEXEC) != 0) return {};
-    return {FileDescriptor(fds[0]), FileDescriptor(fds[1])};
+    return {net::FileDescriptor(fds[0]), net::FileDescriptor(fds[1])};
 }
 
 // Everything the pipe still holds once its writer has ended.
 std::string drain(int fd) {
     std::string text;
     char buffer[4096];
-    while (waitReadable(fd, 1000ms)) {
+    while (net::waitReadable(fd, 1000ms)) {
         const ssize_t count = ::read(fd, buffer, sizeof buffer);
         if (count <= 0) break;
         text.append(buffer, static_cast<std::size_t>(count));
@@ -72,7 +72,7 @@ std::optional<std::string> SimProcess::readLine(std::chrono::milliseconds wait) 
     while ((end = outBuffer_.find('\n')) == std::string::npos) {
         const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
             deadline - std::chrono::steady_clock::now());
-        if (left <= 0ms || !waitReadable(out_.get(), left)) return std::nullopt;
+        if (left <= 0ms || !net::waitReadable(out_.get(), left)) return std::nullopt;
         char buffer[1024];
         const ssize_t count = ::read(out_.get(), buffer, sizeof buffer);
         if (count <= 0) return std::nullopt;

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "simulator/Socket.h"
+#include "platform/system/Socket.h"
 
 namespace torvek::sim::test {
 
@@ -36,8 +36,8 @@ public:
 
 private:
     pid_t pid_ = -1;
-    FileDescriptor out_;
-    FileDescriptor err_;
+    net::FileDescriptor out_;
+    net::FileDescriptor err_;
     std::string outBuffer_;
 };
 

@@ -23,14 +23,14 @@ std::size_t countLines(const std::string& bytes) {
 
 }  // namespace
 
-SimTestClient::SimTestClient(std::uint16_t port) : fd_(connectLoopback(port)) {
+SimTestClient::SimTestClient(std::uint16_t port) : fd_(net::connectLoopback(port)) {
     const int on = 1;
     // Each send of a test leaves as its own segment, so split commands really arrive split.
     if (fd_.valid()) ::setsockopt(fd_.get(), IPPROTO_TCP, TCP_NODELAY, &on, sizeof on);
 }
 
 void SimTestClient::send(std::string_view bytes) {
-    sendAll(fd_.get(), bytes, kGenerousWait);
+    net::sendAll(fd_.get(), bytes, kGenerousWait);
 }
 
 void SimTestClient::finishSending() {
@@ -38,7 +38,7 @@ void SimTestClient::finishSending() {
 }
 
 Received SimTestClient::receiveOnce(std::chrono::milliseconds wait) {
-    if (!waitReadable(fd_.get(), wait)) return {};
+    if (!net::waitReadable(fd_.get(), wait)) return {};
     char buffer[8192];
     const ssize_t count = ::recv(fd_.get(), buffer, sizeof buffer, MSG_DONTWAIT);
     if (count > 0)
@@ -77,7 +77,7 @@ std::string SimTestClient::ask(std::string_view command, int lines) {
 }
 
 bool SimTestClient::staysQuiet(std::chrono::milliseconds wait) {
-    return !waitReadable(fd_.get(), wait);
+    return !net::waitReadable(fd_.get(), wait);
 }
 
 }  // namespace torvek::sim::test

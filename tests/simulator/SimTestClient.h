@@ -9,7 +9,7 @@
 #include <string_view>
 #include <thread>
 
-#include "simulator/Socket.h"
+#include "platform/system/Socket.h"
 
 namespace torvek::sim::test {
 
@@ -46,7 +46,7 @@ private:
     std::string receiveUntil(const std::function<bool(const std::string&)>& done,
                              std::chrono::milliseconds wait);
 
-    FileDescriptor fd_;
+    net::FileDescriptor fd_;
 };
 
 // Polls `condition` until it holds or kGenerousWait has passed.

@@ -1,69 +1,34 @@
 #include "tests/support/BoardPeer.h"
 
-#include <arpa/inet.h>
-#include <netinet/in.h>
-#include <poll.h>
 #include <sys/socket.h>
-#include <unistd.h>
 
 #include <chrono>
-#include <cstdint>
-#include <stdexcept>
+#include <string_view>
 
 namespace torvek::test {
 
 namespace {
 
-// Waits until fd is readable or the wake pipe fires; false when the peer is stopping.
-bool waitReadable(int fd, int wakeFd) {
-    pollfd fds[2] = {{fd, POLLIN, 0}, {wakeFd, POLLIN, 0}};
-    while (true) {
-        if (::poll(fds, 2, -1) < 0) continue;
-        if (fds[1].revents != 0) return false;
-        if (fds[0].revents != 0) return true;
-    }
-}
+using namespace std::chrono_literals;
 
-void sendAll(int fd, const char* data, std::size_t size) {
-    while (size > 0) {
-        const ssize_t n = ::send(fd, data, size, MSG_NOSIGNAL);
-        if (n <= 0) return;
-        data += n;
-        size -= static_cast<std::size_t>(n);
-    }
-}
+// Long enough for a loaded sanitizer run; a client that takes nothing for that long is gone.
+constexpr auto kSendLimit = 5000ms;
 
 }  // namespace
 
 BoardPeer::BoardPeer(Handler handler) : BoardPeer(std::move(handler), "127.0.0.1", 0) {}
 
+// Any address given here is the test's own: loopback, or one inside its private network.
 BoardPeer::BoardPeer(Handler handler, const std::string& bindAddress, int bindPort)
-    : handler_(std::move(handler)) {
-    listener_ = ::socket(AF_INET, SOCK_STREAM, 0);
-    int yes = 1;
-    ::setsockopt(listener_, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof yes);
-    sockaddr_in addr{};
-    addr.sin_family = AF_INET;
-    addr.sin_port = htons(static_cast<std::uint16_t>(bindPort));
-    if (::inet_pton(AF_INET, bindAddress.c_str(), &addr.sin_addr) != 1 ||
-        ::bind(listener_, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0 ||
-        ::listen(listener_, 4) != 0 || ::pipe(wakePipe_) != 0) {
-        ::close(listener_);
-        throw std::runtime_error("BoardPeer: cannot listen on " + bindAddress);
-    }
-    socklen_t len = sizeof addr;
-    ::getsockname(listener_, reinterpret_cast<sockaddr*>(&addr), &len);
-    port_ = ntohs(addr.sin_port);
+    : listener_(net::listenTcp(bindAddress, static_cast<std::uint16_t>(bindPort), true)),
+      port_(net::localPort(listener_.get())),
+      handler_(std::move(handler)) {
     thread_ = std::thread([this] { run(); });
 }
 
 BoardPeer::~BoardPeer() {
-    const char stop = 1;
-    (void)::write(wakePipe_[1], &stop, 1);
+    wake_.wake();
     thread_.join();
-    ::close(listener_);
-    ::close(wakePipe_[0]);
-    ::close(wakePipe_[1]);
 }
 
 void BoardPeer::setHandler(Handler handler) {
@@ -95,17 +60,15 @@ BoardPeer::Handler BoardPeer::table(std::vector<std::pair<std::string, std::stri
 }
 
 void BoardPeer::run() {
-    while (waitReadable(listener_, wakePipe_[0])) {
-        const int connection = ::accept(listener_, nullptr, nullptr);
-        if (connection < 0) continue;
-        serve(connection);
-        ::close(connection);
+    while (net::waitReadableUnlessWoken(listener_.get(), wake_)) {
+        const net::FileDescriptor connection = net::acceptClient(listener_.get());
+        if (connection.valid()) serve(connection.get());
     }
 }
 
 void BoardPeer::serve(int connection) {
     char buffer[4096];
-    while (waitReadable(connection, wakePipe_[0])) {
+    while (net::waitReadableUnlessWoken(connection, wake_)) {
         const ssize_t n = ::recv(connection, buffer, sizeof buffer, 0);
         if (n <= 0) return;
         const std::string command(buffer, static_cast<std::size_t>(n));
@@ -125,13 +88,14 @@ bool BoardPeer::answer(int connection, const PeerAnswer& a) {
     const auto pause = [&] {
         if (a.pauseMs > 0) std::this_thread::sleep_for(std::chrono::milliseconds(a.pauseMs));
     };
-    if (a.splitAt > 0 && a.splitAt < a.bytes.size()) {
-        sendAll(connection, a.bytes.data(), a.splitAt);
+    const std::string_view bytes = a.bytes;
+    if (a.splitAt > 0 && a.splitAt < bytes.size()) {
+        net::sendAll(connection, bytes.substr(0, a.splitAt), kSendLimit);
         pause();
-        sendAll(connection, a.bytes.data() + a.splitAt, a.bytes.size() - a.splitAt);
+        net::sendAll(connection, bytes.substr(a.splitAt), kSendLimit);
     } else {
         pause();
-        sendAll(connection, a.bytes.data(), a.bytes.size());
+        net::sendAll(connection, bytes, kSendLimit);
     }
     return !a.close;
 }

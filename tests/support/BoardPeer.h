@@ -9,6 +9,8 @@
 #include <thread>
 #include <vector>
 
+#include "platform/system/Socket.h"
+
 namespace torvek::test {
 
 struct PeerAnswer {
@@ -45,8 +47,8 @@ private:
     void serve(int connection);
     bool answer(int connection, const PeerAnswer& a);
 
-    int listener_ = -1;
-    int wakePipe_[2] = {-1, -1};
+    net::FileDescriptor listener_;
+    net::WakePipe wake_;
     int port_ = 0;
     mutable std::mutex mutex_;
     Handler handler_;

@@ -18,6 +18,7 @@
 #include "platform/qt/TopLevelWindow.h"
 #include "platform/system/SystemClock.h"
 #include "platform/system/SystemProcess.h"
+#include "platform/system/TcpTransport.h"
 #include "simulator/ControlChannel.h"
 #include "state/MonitorState.h"
 
@@ -93,8 +94,9 @@ std::optional<int> ProgramDriver::run() {
     qt::QtWindowing ui(programIconFile(), [this](QMessageBox& box) { present(box); });
     SystemClock clock;
     SystemProcess process;
+    TcpTransport transport;
     MonitorState state;
-    Platform platform{ui, clock, sound_, process};
+    Platform platform{ui, clock, sound_, process, transport};
     try {
         startUp(state, platform, settings_);
     } catch (const ProcessExit& exit) {

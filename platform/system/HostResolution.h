@@ -20,4 +20,8 @@ std::optional<std::uint32_t> resolveHostWith(std::string_view host, const HostLo
 // The system resolver (getaddrinfo), IPv4 only.
 std::optional<std::uint32_t> lookUpFirstIPv4(const std::string& name);
 
+// The board's host through the system resolver: an IPv4 address in network byte order, or
+// nothing when the host names no usable address.
+std::optional<std::uint32_t> resolveBoardHost(std::string_view host);
+
 }  // namespace torvek

@@ -1,22 +1,31 @@
-#include "simulator/Socket.h"
+#include "platform/system/Socket.h"
 
 #include <arpa/inet.h>
 #include <fcntl.h>
-#include <netinet/in.h>
 #include <netinet/tcp.h>
+#include <poll.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <stdexcept>
+#include <string>
 
-namespace torvek::sim {
+namespace torvek::net {
 
 namespace {
 
+using Clock = std::chrono::steady_clock;
+
 std::runtime_error socketError(const std::string& what) {
     return std::runtime_error(what + ": " + std::strerror(errno));
+}
+
+int remainingMs(Clock::time_point deadline) {
+    const auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - Clock::now());
+    return static_cast<int>(std::clamp<long long>(left.count(), 0, 0x7FFFFFFF));
 }
 
 }  // namespace
@@ -81,6 +90,16 @@ std::uint16_t localPort(int fd) {
     return ntohs(address.sin_port);
 }
 
+FileDescriptor bindLoopback(int type) {
+    FileDescriptor fd(::socket(AF_INET, type | SOCK_CLOEXEC, 0));
+    const sockaddr_in loopback = ipv4Address(htonl(INADDR_LOOPBACK), 0);
+    if (fd.valid() &&
+        ::bind(fd.get(), reinterpret_cast<const sockaddr*>(&loopback), sizeof loopback) != 0) {
+        fd.reset();
+    }
+    return fd;
+}
+
 FileDescriptor acceptClient(int listenFd) {
     FileDescriptor client(::accept4(listenFd, nullptr, nullptr, SOCK_CLOEXEC | SOCK_NONBLOCK));
     if (client.valid()) {
@@ -95,6 +114,53 @@ void resetConnection(FileDescriptor& fd) {
     const linger abortive{1, 0};
     ::setsockopt(fd.get(), SOL_SOCKET, SO_LINGER, &abortive, sizeof abortive);
     fd.reset();
+}
+
+bool connectBlocking(int fd, const sockaddr_in& peer) {
+    if (::connect(fd, reinterpret_cast<const sockaddr*>(&peer), sizeof peer) == 0) return true;
+    if (errno != EINTR) return false;
+    pollfd writable{fd, POLLOUT, 0};
+    while (::poll(&writable, 1, -1) < 0) {
+        if (errno != EINTR) return false;
+    }
+    int error = 0;
+    socklen_t length = sizeof error;
+    return ::getsockopt(fd, SOL_SOCKET, SO_ERROR, &error, &length) == 0 && error == 0;
+}
+
+FileDescriptor connectLoopback(std::uint16_t port) {
+    FileDescriptor fd(::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0));
+    if (fd.valid() && !connectBlocking(fd.get(), ipv4Address(htonl(INADDR_LOOPBACK), port))) {
+        fd.reset();
+    }
+    return fd;
+}
+
+bool sendAll(int fd, std::string_view bytes, std::chrono::milliseconds timeout) {
+    const auto deadline = Clock::now() + timeout;
+    while (!bytes.empty()) {
+        const ssize_t sent = ::send(fd, bytes.data(), bytes.size(), MSG_NOSIGNAL | MSG_DONTWAIT);
+        if (sent > 0) {
+            bytes.remove_prefix(static_cast<std::size_t>(sent));
+            continue;
+        }
+        if (sent < 0 && errno != EAGAIN && errno != EWOULDBLOCK && errno != EINTR) return false;
+        pollfd writable{fd, POLLOUT, 0};
+        const int ready = ::poll(&writable, 1, remainingMs(deadline));
+        if (ready == 0 || (ready < 0 && errno != EINTR)) return false;
+    }
+    return true;
+}
+
+Readiness waitForReadable(int fd, std::chrono::milliseconds timeout) {
+    const auto deadline = Clock::now() + std::max(timeout, std::chrono::milliseconds(0));
+    pollfd readable{fd, POLLIN, 0};
+    while (true) {
+        const int result = ::poll(&readable, 1, remainingMs(deadline));
+        if (result > 0) return Readiness::readable;
+        if (result == 0) return Readiness::waitEnded;
+        if (errno != EINTR) return Readiness::failed;
+    }
 }
 
 WakePipe::WakePipe() {
@@ -116,4 +182,13 @@ void WakePipe::drain() {
     }
 }
 
-}  // namespace torvek::sim
+bool waitReadableUnlessWoken(int fd, const WakePipe& wake) {
+    pollfd fds[2] = {{fd, POLLIN, 0}, {wake.readFd(), POLLIN, 0}};
+    while (true) {
+        if (::poll(fds, 2, -1) < 0) continue;
+        if (fds[1].revents != 0) return false;
+        if (fds[0].revents != 0) return true;
+    }
+}
+
+}  // namespace torvek::net

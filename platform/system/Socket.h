@@ -1,16 +1,16 @@
 #pragma once
-// Thin POSIX socket helpers: an owning descriptor, a loopback-guarded listener, a wake-up
-// pipe for poll loops, and the small client side that --tell uses.
+// The one set of POSIX socket helpers: an owning descriptor, a loopback-guarded listener, the
+// connecting side, bounded waits that survive signals, and a wake-up pipe for poll loops. The
+// TCP transport, the simulator and the tests' scripted boards all use these.
 
 #include <netinet/in.h>
 
 #include <chrono>
 #include <cstdint>
 #include <optional>
-#include <string>
 #include <string_view>
 
-namespace torvek::sim {
+namespace torvek::net {
 
 class FileDescriptor {
 public:
@@ -37,20 +37,34 @@ sockaddr_in ipv4Address(std::uint32_t networkOrder, std::uint16_t port);
 std::optional<std::uint32_t> parseListenAddress(std::string_view host);  // network byte order
 bool isLoopbackAddress(std::uint32_t networkOrder);
 
-// A listening TCP socket; throws std::runtime_error with a readable message on failure.
+// A listening TCP socket (port 0: one the system picks); throws std::runtime_error with a
+// readable message on failure.
 FileDescriptor listenTcp(std::string_view host, std::uint16_t port, bool allowNonLoopback);
 std::uint16_t localPort(int fd);
-// A connected client, or an invalid descriptor.
+// A socket of the given type on a free port of 127.0.0.1, bound but not listening (so a stream
+// connection to it is refused), or an invalid descriptor.
+FileDescriptor bindLoopback(int type);
+// A connected client, non-blocking and without Nagle's delay, or an invalid descriptor.
 FileDescriptor acceptClient(int listenFd);
 // Ends a connection with a reset (RST) instead of an orderly close.
 void resetConnection(FileDescriptor& fd);
 
+// A blocking connect; one interrupted by a signal goes on in the background, so its outcome is
+// waited for. False when the peer refused or could not be reached.
+bool connectBlocking(int fd, const sockaddr_in& peer);
 // Connects to 127.0.0.1:port; an invalid descriptor when nobody listens there.
 FileDescriptor connectLoopback(std::uint16_t port);
-// Sends all bytes, waiting at most `timeout` in all; false when the peer is gone or slow.
+// Sends all bytes, never through SIGPIPE, waiting at most `timeout` in all; false when the
+// peer is gone or slow.
 bool sendAll(int fd, std::string_view bytes, std::chrono::milliseconds timeout);
-// Waits until fd is readable; false on timeout.
-bool waitReadable(int fd, std::chrono::milliseconds timeout);
+
+enum class Readiness { readable, waitEnded, failed };
+// Waits until fd is readable (a byte, the end of the stream or an error is there), at most
+// `timeout` in all however often a signal interrupts the wait.
+Readiness waitForReadable(int fd, std::chrono::milliseconds timeout);
+inline bool waitReadable(int fd, std::chrono::milliseconds timeout) {
+    return waitForReadable(fd, timeout) == Readiness::readable;
+}
 
 // Lets another thread wake a poll loop.
 class WakePipe {
@@ -65,4 +79,7 @@ private:
     FileDescriptor write_;
 };
 
-}  // namespace torvek::sim
+// Waits without end until fd is readable or the pipe was woken; false when woken.
+bool waitReadableUnlessWoken(int fd, const WakePipe& wake);
+
+}  // namespace torvek::net

@@ -1,11 +1,9 @@
-#include "board/HostResolution.h"
+#include "platform/system/HostResolution.h"
 
 #include <arpa/inet.h>
 #include <netdb.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
-
-#include "board/BoardLink.h"
 
 namespace torvek {
 

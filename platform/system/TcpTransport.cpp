@@ -1,0 +1,71 @@
+#include "platform/system/TcpTransport.h"
+
+#include <fcntl.h>
+#include <sys/socket.h>
+
+#include <utility>
+
+#include "platform/system/HostResolution.h"
+
+namespace torvek {
+
+namespace {
+
+bool makeNonBlocking(int socket) {
+    const int flags = ::fcntl(socket, F_GETFL);
+    return flags >= 0 && ::fcntl(socket, F_SETFL, flags | O_NONBLOCK) == 0;
+}
+
+// The stream is blocking, with no option set: one send per command, one receive per reply.
+// The probe sends nothing and connects nothing: it only shows that the host names an address.
+bool prepare(LinkKind kind, int socket, std::uint32_t address, std::uint16_t port) {
+    if (kind == LinkKind::datagram) return makeNonBlocking(socket);
+    return net::connectBlocking(socket, net::ipv4Address(address, port));
+}
+
+}  // namespace
+
+TcpConnection::TcpConnection(LinkKind kind, net::FileDescriptor socket, std::uint32_t remoteAddress,
+                             std::uint16_t remotePort)
+    : kind_(kind),
+      socket_(std::move(socket)),
+      remoteAddress_(remoteAddress),
+      remotePort_(remotePort) {}
+
+// MSG_NOSIGNAL: a board that has closed or reset the connection must not end the program
+// through SIGPIPE; the failed send shows as -1.
+int TcpConnection::send(std::span<const std::uint8_t> bytes) {
+    if (!isOpen()) return -1;
+    return static_cast<int>(::send(socket_.get(), bytes.data(), bytes.size(), MSG_NOSIGNAL));
+}
+
+// The wait bounds how long a silent board can hold the program; after it comes exactly one
+// receive, so a reply in pieces yields only its first piece.
+Received TcpConnection::receive(std::span<std::uint8_t> into, int waitMs) {
+    if (!isOpen() || into.empty()) return Received::failed();
+    switch (net::waitForReadable(socket_.get(), std::chrono::milliseconds(waitMs))) {
+        case net::Readiness::waitEnded:
+            return Received::waitEnded();
+        case net::Readiness::failed:
+            return Received::failed();
+        case net::Readiness::readable:
+            break;
+    }
+    const ssize_t n = ::recv(socket_.get(), into.data(), into.size(), 0);
+    if (n > 0) return Received::bytes(static_cast<std::size_t>(n));
+    return n == 0 ? Received::closedByBoard() : Received::failed();
+}
+
+std::unique_ptr<Connection> TcpTransport::open(LinkKind kind, std::string_view host, int port) {
+    // A port outside 16 bits would be cut to another port.
+    if (port < 0 || port > 0xFFFF) return nullptr;
+    const int type = kind == LinkKind::stream ? SOCK_STREAM : SOCK_DGRAM;
+    net::FileDescriptor socket(::socket(AF_INET, type | SOCK_CLOEXEC, 0));
+    if (!socket.valid()) return nullptr;
+    const auto address = resolveBoardHost(host);
+    const auto port16 = static_cast<std::uint16_t>(port);
+    if (!address || !prepare(kind, socket.get(), *address, port16)) return nullptr;
+    return std::make_unique<TcpConnection>(kind, std::move(socket), *address, port16);
+}
+
+}  // namespace torvek

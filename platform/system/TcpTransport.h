@@ -1,0 +1,41 @@
+#pragma once
+// The real way to the board: TCP for the link, a datagram socket for the probe.
+
+#include <cstdint>
+#include <memory>
+#include <string_view>
+
+#include "platform/Transport.h"
+#include "platform/system/Socket.h"
+
+namespace torvek {
+
+class TcpConnection : public Connection {
+public:
+    TcpConnection(LinkKind kind, net::FileDescriptor socket, std::uint32_t remoteAddress,
+                  std::uint16_t remotePort);
+    ~TcpConnection() override = default;  // the descriptor closes itself
+
+    bool isOpen() const override { return socket_.valid(); }
+    void close() override { socket_.reset(); }
+    int send(std::span<const std::uint8_t> bytes) override;
+    Received receive(std::span<std::uint8_t> into, int waitMs) override;
+
+    LinkKind kind() const { return kind_; }
+    int descriptor() const { return socket_.get(); }
+    std::uint32_t remoteAddress() const { return remoteAddress_; }  // network byte order
+    std::uint16_t remotePort() const { return remotePort_; }
+
+private:
+    LinkKind kind_;
+    net::FileDescriptor socket_;
+    std::uint32_t remoteAddress_;
+    std::uint16_t remotePort_;
+};
+
+class TcpTransport : public Transport {
+public:
+    std::unique_ptr<Connection> open(LinkKind kind, std::string_view host, int port) override;
+};
+
+}  // namespace torvek
