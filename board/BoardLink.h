@@ -9,14 +9,11 @@
 
 #include "platform/Transport.h"
 #include "state/LinkHandle.h"
+#include "state/MonitorState.h"  // kReplyWaitMs
 
 namespace torvek {
 
 class ExchangeBuffer;
-
-// A board that accepted a command and never answers must not freeze the program:
-// readReply gives up after this long without a first byte.
-inline constexpr int kReplyWaitMs = 2000;
 
 bool startSocketLayer();
 void stopSocketLayer();

@@ -40,7 +40,7 @@ MonitorSettings builtInSettings() {
     s.colorBlue = 0x00FF0000;
     s.relayClosedText = "GESCHLOSSEN";
     s.relayOpenText = "OFFEN";
-    s.replyWaitMs = 2000;
+    s.replyWaitMs = kReplyWaitMs;
     return s;
 }
 

@@ -15,6 +15,10 @@ namespace torvek {
 
 using Text = std::string;
 
+// A board that accepted a command and never answers must not freeze the program: a reply gives
+// up after this long without a first byte.
+inline constexpr std::int32_t kReplyWaitMs = 2000;
+
 struct MonitorSettings {
     Text boardHost;
     std::int32_t boardPort = 0;

@@ -185,7 +185,10 @@ void WakePipe::drain() {
 bool waitReadableUnlessWoken(int fd, const WakePipe& wake) {
     pollfd fds[2] = {{fd, POLLIN, 0}, {wake.readFd(), POLLIN, 0}};
     while (true) {
-        if (::poll(fds, 2, -1) < 0) continue;
+        if (::poll(fds, 2, -1) < 0) {
+            if (errno == EINTR) continue;
+            return false;  // the descriptors are unusable: give up as if woken
+        }
         if (fds[1].revents != 0) return false;
         if (fds[0].revents != 0) return true;
     }

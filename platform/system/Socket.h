@@ -79,7 +79,8 @@ private:
     FileDescriptor write_;
 };
 
-// Waits without end until fd is readable or the pipe was woken; false when woken.
+// Waits without end until fd is readable or the pipe was woken; false when woken or when the
+// wait itself fails.
 bool waitReadableUnlessWoken(int fd, const WakePipe& wake);
 
 }  // namespace torvek::net

@@ -25,12 +25,9 @@ bool prepare(LinkKind kind, int socket, std::uint32_t address, std::uint16_t por
 
 }  // namespace
 
-TcpConnection::TcpConnection(LinkKind kind, net::FileDescriptor socket, std::uint32_t remoteAddress,
+TcpConnection::TcpConnection(net::FileDescriptor socket, std::uint32_t remoteAddress,
                              std::uint16_t remotePort)
-    : kind_(kind),
-      socket_(std::move(socket)),
-      remoteAddress_(remoteAddress),
-      remotePort_(remotePort) {}
+    : socket_(std::move(socket)), remoteAddress_(remoteAddress), remotePort_(remotePort) {}
 
 // MSG_NOSIGNAL: a board that has closed or reset the connection must not end the program
 // through SIGPIPE; the failed send shows as -1.
@@ -65,7 +62,7 @@ std::unique_ptr<Connection> TcpTransport::open(LinkKind kind, std::string_view h
     const auto address = resolveBoardHost(host);
     const auto port16 = static_cast<std::uint16_t>(port);
     if (!address || !prepare(kind, socket.get(), *address, port16)) return nullptr;
-    return std::make_unique<TcpConnection>(kind, std::move(socket), *address, port16);
+    return std::make_unique<TcpConnection>(std::move(socket), *address, port16);
 }
 
 }  // namespace torvek

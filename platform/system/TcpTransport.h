@@ -12,7 +12,7 @@ namespace torvek {
 
 class TcpConnection : public Connection {
 public:
-    TcpConnection(LinkKind kind, net::FileDescriptor socket, std::uint32_t remoteAddress,
+    TcpConnection(net::FileDescriptor socket, std::uint32_t remoteAddress,
                   std::uint16_t remotePort);
     ~TcpConnection() override = default;  // the descriptor closes itself
 
@@ -21,13 +21,11 @@ public:
     int send(std::span<const std::uint8_t> bytes) override;
     Received receive(std::span<std::uint8_t> into, int waitMs) override;
 
-    LinkKind kind() const { return kind_; }
     int descriptor() const { return socket_.get(); }
     std::uint32_t remoteAddress() const { return remoteAddress_; }  // network byte order
     std::uint16_t remotePort() const { return remotePort_; }
 
 private:
-    LinkKind kind_;
     net::FileDescriptor socket_;
     std::uint32_t remoteAddress_;
     std::uint16_t remotePort_;
