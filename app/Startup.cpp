@@ -82,10 +82,13 @@ struct OpenedLinks {
 
 // The stream is tried only after the probe found the address usable.
 // The transport holds no state of its own, so the worker may use it while the main thread waits.
-OpenedLinks openProbeAndStream(Transport& transport, const std::string& host, int port) {
+OpenedLinks openProbeAndStream(Transport& transport, const std::string& host, int port,
+                               int connectWaitMs) {
     OpenedLinks opened;
-    opened.probe = openBoardLink(transport, host, port, LinkKind::datagram);
-    if (opened.probe) opened.stream = openBoardLink(transport, host, port, LinkKind::stream);
+    opened.probe = openBoardLink(transport, host, port, LinkKind::datagram, connectWaitMs);
+    if (opened.probe) {
+        opened.stream = openBoardLink(transport, host, port, LinkKind::stream, connectWaitMs);
+    }
     return opened;
 }
 
@@ -93,9 +96,10 @@ OpenedLinks openProbeAndStream(Transport& transport, const std::string& host, in
 // window stays painted; the state takes the links on this thread once the worker has ended.
 void probeAndConnect(MonitorState& state, Platform& platform) {
     OpenedLinks opened = runKeptPainted(
-        platform.ui,
-        [&transport = platform.transport, host = state.settings.boardHost,
-         port = state.settings.boardPort] { return openProbeAndStream(transport, host, port); });
+        platform.ui, [&transport = platform.transport, host = state.settings.boardHost,
+                      port = state.settings.boardPort, waitMs = state.settings.connectWaitMs] {
+            return openProbeAndStream(transport, host, port, waitMs);
+        });
     state.probeLink = std::move(opened.probe);
     state.link = std::move(opened.stream);
 }

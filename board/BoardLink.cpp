@@ -12,14 +12,21 @@ bool startSocketLayer() {
 void stopSocketLayer() {}
 
 std::optional<BoardLink> openBoardLink(Transport& transport, std::string_view host, int port,
-                                       LinkKind kind) {
-    std::unique_ptr<Connection> connection = transport.open(kind, host, port);
+                                       LinkKind kind, int connectWaitMs) {
+    std::unique_ptr<Connection> connection = transport.open(kind, host, port, connectWaitMs);
     if (!connection) return std::nullopt;
-    return BoardLink{kind, std::move(connection)};
+    return BoardLink{kind, std::move(connection), {}};
 }
 
 void closeBoardLink(BoardLink& link) {
     if (link.connection) link.connection->close();
+}
+
+// Only the stream reconnects: the probe is never used after start-up.
+bool reconnectIfDropped(BoardLink& link, int waitMs) {
+    if (!link.connection) return false;
+    if (link.connection->isOpen()) return true;
+    return link.kind == LinkKind::stream && link.connection->reopen(waitMs);
 }
 
 }  // namespace torvek

@@ -1,9 +1,12 @@
 #pragma once
 // The one TCP path to the board, and the datagram probe that start-up opens before it.
-// One send per command, one receive per reply: no reassembly, no resynchronisation.
+// One send per command, one receive per reply: no reassembly. Before each command, bytes nobody
+// waits for any more are thrown away, and a link the board dropped is closed, to be opened
+// again at the start of a later poll.
 
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -19,8 +22,26 @@ bool startSocketLayer();
 void stopSocketLayer();
 
 std::optional<BoardLink> openBoardLink(Transport& transport, std::string_view host, int port,
-                                       LinkKind kind);
+                                       LinkKind kind, int connectWaitMs = kConnectWaitMs);
 void closeBoardLink(BoardLink& link);
+
+// The most stale bytes thrown away before one command, so that a board that never stops
+// sending cannot hold the program.
+inline constexpr std::size_t kMaxStaleBytes = 64 * 1024;
+
+// Reads whatever is already waiting, without waiting, into the link's own scratch buffer, at
+// most kMaxStaleBytes. False when it found the connection closed or reset.
+bool discardStaleBytes(BoardLink& link);
+// One exchange that keeps the link true: stale bytes out, one send, one receive. A connection
+// found gone closes the link. The result counts as readReply's; without an open link, -1 at
+// once.
+int exchangeWithBoard(BoardLink& link, std::span<const std::uint8_t> command,
+                      ExchangeBuffer& buffer, int maxBytes, int replyWaitMs = kReplyWaitMs);
+int exchangeWithBoard(BoardLink& link, std::string_view command, ExchangeBuffer& buffer,
+                      int maxBytes, int replyWaitMs = kReplyWaitMs);
+// One attempt, of at most waitMs, to open a dropped stream link again. True when the link is
+// open afterwards.
+bool reconnectIfDropped(BoardLink& link, int waitMs);
 
 int sendCommand(const BoardLink& link, std::string_view text);
 int sendBytes(const BoardLink& link, const std::uint8_t* bytes, int count);

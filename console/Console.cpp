@@ -42,27 +42,27 @@ void fillWithBlanks(ExchangeBuffer& buffer) {
 
 // The display command goes out as a fixed block: the text, one zero byte, the blanks behind.
 // A text too long for the block is cut so that its zero byte still fits.
-void sendLcdBlock(const BoardLink& link, ExchangeBuffer& buffer, std::string_view command) {
+std::span<const std::uint8_t> lcdBlock(ExchangeBuffer& buffer, std::string_view command) {
     const std::size_t size = exchangeSize(buffer);
+    if (size == 0) return {};
     const std::size_t copied = std::min(command.size(), size - 1);
     std::copy_n(command.begin(), copied, buffer.data());
     buffer.data()[copied] = 0;
-    sendBytes(link, buffer.data(), static_cast<int>(size));
+    return {buffer.data(), size};
 }
 
-void sendToBoard(MonitorState& state) {
-    if (!state.link) return;
-    if (isLcdCommand(state.commandText)) {
-        sendLcdBlock(*state.link, state.buffers.consoleBuffer, state.commandText);
-    } else {
-        sendCommand(*state.link, state.commandText + std::string(kCommandSuffix));
-    }
-}
-
-int receiveReply(MonitorState& state) {
+// The reply lands in the console's buffer, over the block that was sent from it.
+int exchangeCommand(MonitorState& state) {
     if (!state.link) return -1;
     ExchangeBuffer& buffer = state.buffers.consoleBuffer;
-    return readReply(*state.link, buffer, static_cast<int>(exchangeSize(buffer)));
+    const int maxBytes = static_cast<int>(exchangeSize(buffer));
+    const int waitMs = state.settings.replyWaitMs;
+    if (isLcdCommand(state.commandText)) {
+        return exchangeWithBoard(*state.link, lcdBlock(buffer, state.commandText), buffer, maxBytes,
+                                 waitMs);
+    }
+    const std::string line = state.commandText + std::string(kCommandSuffix);
+    return exchangeWithBoard(*state.link, line, buffer, maxBytes, waitMs);
 }
 
 void replaceLog(Windowing& ui, int log, Colour colour, std::span<const std::string> lines) {
@@ -80,8 +80,7 @@ void sendConsoleCommand(MonitorState& state, Platform& platform, const ConsoleCo
     ui.clearLines(controls.log);
     fillWithBlanks(state.buffers.consoleBuffer);
     state.commandText = ui.text(controls.commandField);
-    sendToBoard(state);
-    const int received = receiveReply(state);
+    const int received = exchangeCommand(state);
     playClickSound(state, platform.sound);
     state.replyText = receivedText(state.buffers.consoleBuffer, received);
     const std::array<std::string, 2> exchange{std::string(kEchoPrefix) + state.commandText,

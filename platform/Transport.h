@@ -11,8 +11,10 @@ namespace torvek {
 class Transport {
 public:
     virtual ~Transport() = default;
-    // Nothing when the host names no usable address or the board cannot be reached.
-    virtual std::unique_ptr<Connection> open(LinkKind kind, std::string_view host, int port) = 0;
+    // Nothing when the host names no usable address or the board cannot be reached; a stream
+    // connection waits at most connectWaitMs for the board to take it.
+    virtual std::unique_ptr<Connection> open(LinkKind kind, std::string_view host, int port,
+                                             int connectWaitMs) = 0;
 };
 
 }  // namespace torvek

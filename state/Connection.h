@@ -23,6 +23,18 @@ struct Received {
     static Received failed() { return {Outcome::failed, 0}; }
 };
 
+// What one send did. A connection that is gone (the board closed or reset it) is told apart
+// from any other failure: only the first calls for a new connection.
+struct Sent {
+    enum class Outcome { sent, connectionGone, failed };
+    Outcome outcome = Outcome::failed;
+    std::size_t count = 0;  // sent: the bytes the system took
+
+    static Sent bytes(std::size_t n) { return {Outcome::sent, n}; }
+    static Sent connectionGone() { return {Outcome::connectionGone, 0}; }
+    static Sent failed() { return {Outcome::failed, 0}; }
+};
+
 // Every implementation closes itself in its destructor when still open: a safety net, the
 // program's end sequence closes the link explicitly where it belongs.
 class Connection {
@@ -34,10 +46,13 @@ public:
 
     virtual bool isOpen() const = 0;
     virtual void close() = 0;
-    // The bytes sent, or -1.
-    virtual int send(std::span<const std::uint8_t> bytes) = 0;
+    virtual Sent send(std::span<const std::uint8_t> bytes) = 0;
     // One wait of at most waitMs for something to arrive, then one receive into `into`.
+    // A wait of 0 only takes what is already there.
     virtual Received receive(std::span<std::uint8_t> into, int waitMs) = 0;
+    // A closed stream connection opens again to the address it had, without a new name lookup,
+    // waiting at most waitMs for the board to take it. False when it did not.
+    virtual bool reopen(int waitMs) = 0;
 };
 
 }  // namespace torvek

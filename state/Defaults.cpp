@@ -41,6 +41,8 @@ MonitorSettings builtInSettings() {
     s.relayClosedText = "GESCHLOSSEN";
     s.relayOpenText = "OFFEN";
     s.replyWaitMs = kReplyWaitMs;
+    s.connectWaitMs = kConnectWaitMs;
+    s.reconnectWaitMs = kReconnectWaitMs;
     return s;
 }
 

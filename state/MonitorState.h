@@ -18,6 +18,10 @@ using Text = std::string;
 // A board that accepted a command and never answers must not freeze the program: a reply gives
 // up after this long without a first byte.
 inline constexpr std::int32_t kReplyWaitMs = 2000;
+// An address where nothing answers connection requests must not hold the operator for minutes.
+inline constexpr std::int32_t kConnectWaitMs = 15000;
+// One attempt to reach a board that dropped the link, made at the start of a poll.
+inline constexpr std::int32_t kReconnectWaitMs = 2000;
 
 struct MonitorSettings {
     Text boardHost;
@@ -35,7 +39,9 @@ struct MonitorSettings {
     Colour colorBlue = 0;
     Text relayClosedText;
     Text relayOpenText;
-    std::int32_t replyWaitMs = 0;  // how long a reply may keep the board's first byte
+    std::int32_t replyWaitMs = kReplyWaitMs;          // how long a reply may keep its first byte
+    std::int32_t connectWaitMs = kConnectWaitMs;      // the connection at start-up
+    std::int32_t reconnectWaitMs = kReconnectWaitMs;  // each attempt after a drop
 };
 
 struct OutputChannel {

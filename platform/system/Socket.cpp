@@ -116,6 +116,29 @@ void resetConnection(FileDescriptor& fd) {
     fd.reset();
 }
 
+namespace {
+
+bool connectedWithoutError(int fd) {
+    int error = 0;
+    socklen_t length = sizeof error;
+    return ::getsockopt(fd, SOL_SOCKET, SO_ERROR, &error, &length) == 0 && error == 0;
+}
+
+// On a non-blocking socket: the connect, then at most `timeout` for its outcome.
+bool startConnectAndWait(int fd, const sockaddr_in& peer, std::chrono::milliseconds timeout) {
+    if (::connect(fd, reinterpret_cast<const sockaddr*>(&peer), sizeof peer) == 0) return true;
+    if (errno != EINPROGRESS && errno != EINTR) return false;
+    const auto deadline = Clock::now() + std::max(timeout, std::chrono::milliseconds(0));
+    pollfd writable{fd, POLLOUT, 0};
+    while (true) {
+        const int ready = ::poll(&writable, 1, remainingMs(deadline));
+        if (ready > 0) return connectedWithoutError(fd);
+        if (ready == 0 || errno != EINTR) return false;
+    }
+}
+
+}  // namespace
+
 bool connectBlocking(int fd, const sockaddr_in& peer) {
     if (::connect(fd, reinterpret_cast<const sockaddr*>(&peer), sizeof peer) == 0) return true;
     if (errno != EINTR) return false;
@@ -123,9 +146,14 @@ bool connectBlocking(int fd, const sockaddr_in& peer) {
     while (::poll(&writable, 1, -1) < 0) {
         if (errno != EINTR) return false;
     }
-    int error = 0;
-    socklen_t length = sizeof error;
-    return ::getsockopt(fd, SOL_SOCKET, SO_ERROR, &error, &length) == 0 && error == 0;
+    return connectedWithoutError(fd);
+}
+
+bool connectWithin(int fd, const sockaddr_in& peer, std::chrono::milliseconds timeout) {
+    const int flags = ::fcntl(fd, F_GETFL);
+    if (flags < 0 || ::fcntl(fd, F_SETFL, flags | O_NONBLOCK) != 0) return false;
+    const bool connected = startConnectAndWait(fd, peer, timeout);
+    return ::fcntl(fd, F_SETFL, flags) == 0 && connected;  // blocking again, as it came
 }
 
 FileDescriptor connectLoopback(std::uint16_t port) {

@@ -52,6 +52,10 @@ void resetConnection(FileDescriptor& fd);
 // A blocking connect; one interrupted by a signal goes on in the background, so its outcome is
 // waited for. False when the peer refused or could not be reached.
 bool connectBlocking(int fd, const sockaddr_in& peer);
+// A connect that gives up after `timeout` (a peer whose connection requests go unanswered would
+// otherwise hold it for minutes); the socket is left blocking, as it came. False when the peer
+// refused, could not be reached or did not answer in time.
+bool connectWithin(int fd, const sockaddr_in& peer, std::chrono::milliseconds timeout);
 // Connects to 127.0.0.1:port; an invalid descriptor when nobody listens there.
 FileDescriptor connectLoopback(std::uint16_t port);
 // Sends all bytes, never through SIGPIPE, waiting at most `timeout` in all; false when the

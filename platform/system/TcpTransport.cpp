@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <sys/socket.h>
 
+#include <cerrno>
 #include <utility>
 
 #include "platform/system/HostResolution.h"
@@ -16,24 +17,43 @@ bool makeNonBlocking(int socket) {
     return flags >= 0 && ::fcntl(socket, F_SETFL, flags | O_NONBLOCK) == 0;
 }
 
-// The stream is blocking, with no option set: one send per command, one receive per reply.
+net::FileDescriptor newSocket(LinkKind kind) {
+    const int type = kind == LinkKind::stream ? SOCK_STREAM : SOCK_DGRAM;
+    return net::FileDescriptor(::socket(AF_INET, type | SOCK_CLOEXEC, 0));
+}
+
+// The stream ends up blocking, with no option set: one send per command, one receive per reply.
 // The probe sends nothing and connects nothing: it only shows that the host names an address.
-bool prepare(LinkKind kind, int socket, std::uint32_t address, std::uint16_t port) {
+bool prepare(LinkKind kind, int socket, std::uint32_t address, std::uint16_t port,
+             int connectWaitMs) {
     if (kind == LinkKind::datagram) return makeNonBlocking(socket);
-    return net::connectBlocking(socket, net::ipv4Address(address, port));
+    return net::connectWithin(socket, net::ipv4Address(address, port),
+                              std::chrono::milliseconds(connectWaitMs));
+}
+
+bool connectionGone(int error) {
+    return error == EPIPE || error == ECONNRESET || error == ENOTCONN;
 }
 
 }  // namespace
 
-TcpConnection::TcpConnection(net::FileDescriptor socket, std::uint32_t remoteAddress,
+TcpConnection::TcpConnection(LinkKind kind, net::FileDescriptor socket, std::uint32_t remoteAddress,
                              std::uint16_t remotePort)
-    : socket_(std::move(socket)), remoteAddress_(remoteAddress), remotePort_(remotePort) {}
+    : kind_(kind),
+      socket_(std::move(socket)),
+      remoteAddress_(remoteAddress),
+      remotePort_(remotePort) {}
 
 // MSG_NOSIGNAL: a board that has closed or reset the connection must not end the program
-// through SIGPIPE; the failed send shows as -1.
-int TcpConnection::send(std::span<const std::uint8_t> bytes) {
-    if (!isOpen()) return -1;
-    return static_cast<int>(::send(socket_.get(), bytes.data(), bytes.size(), MSG_NOSIGNAL));
+// through SIGPIPE; the send tells it as a connection gone instead.
+Sent TcpConnection::send(std::span<const std::uint8_t> bytes) {
+    if (!isOpen()) return Sent::failed();
+    while (true) {
+        const ssize_t n = ::send(socket_.get(), bytes.data(), bytes.size(), MSG_NOSIGNAL);
+        if (n >= 0) return Sent::bytes(static_cast<std::size_t>(n));
+        if (errno == EINTR) continue;
+        return connectionGone(errno) ? Sent::connectionGone() : Sent::failed();
+    }
 }
 
 // The wait bounds how long a silent board can hold the program; after it comes exactly one
@@ -53,16 +73,27 @@ Received TcpConnection::receive(std::span<std::uint8_t> into, int waitMs) {
     return n == 0 ? Received::closedByBoard() : Received::failed();
 }
 
-std::unique_ptr<Connection> TcpTransport::open(LinkKind kind, std::string_view host, int port) {
+// A fresh socket to the address resolved when the link was first opened.
+bool TcpConnection::reopen(int waitMs) {
+    if (isOpen()) return true;
+    net::FileDescriptor socket = newSocket(kind_);
+    if (!socket.valid() || !prepare(kind_, socket.get(), remoteAddress_, remotePort_, waitMs)) {
+        return false;
+    }
+    socket_ = std::move(socket);
+    return true;
+}
+
+std::unique_ptr<Connection> TcpTransport::open(LinkKind kind, std::string_view host, int port,
+                                               int connectWaitMs) {
     // A port outside 16 bits would be cut to another port.
     if (port < 0 || port > 0xFFFF) return nullptr;
-    const int type = kind == LinkKind::stream ? SOCK_STREAM : SOCK_DGRAM;
-    net::FileDescriptor socket(::socket(AF_INET, type | SOCK_CLOEXEC, 0));
+    net::FileDescriptor socket = newSocket(kind);
     if (!socket.valid()) return nullptr;
     const auto address = resolveBoardHost(host);
     const auto port16 = static_cast<std::uint16_t>(port);
-    if (!address || !prepare(kind, socket.get(), *address, port16)) return nullptr;
-    return std::make_unique<TcpConnection>(std::move(socket), *address, port16);
+    if (!address || !prepare(kind, socket.get(), *address, port16, connectWaitMs)) return nullptr;
+    return std::make_unique<TcpConnection>(kind, std::move(socket), *address, port16);
 }
 
 }  // namespace torvek

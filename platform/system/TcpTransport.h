@@ -12,20 +12,22 @@ namespace torvek {
 
 class TcpConnection : public Connection {
 public:
-    TcpConnection(net::FileDescriptor socket, std::uint32_t remoteAddress,
+    TcpConnection(LinkKind kind, net::FileDescriptor socket, std::uint32_t remoteAddress,
                   std::uint16_t remotePort);
     ~TcpConnection() override = default;  // the descriptor closes itself
 
     bool isOpen() const override { return socket_.valid(); }
     void close() override { socket_.reset(); }
-    int send(std::span<const std::uint8_t> bytes) override;
+    Sent send(std::span<const std::uint8_t> bytes) override;
     Received receive(std::span<std::uint8_t> into, int waitMs) override;
+    bool reopen(int waitMs) override;
 
     int descriptor() const { return socket_.get(); }
     std::uint32_t remoteAddress() const { return remoteAddress_; }  // network byte order
     std::uint16_t remotePort() const { return remotePort_; }
 
 private:
+    LinkKind kind_;
     net::FileDescriptor socket_;
     std::uint32_t remoteAddress_;
     std::uint16_t remotePort_;
@@ -33,7 +35,8 @@ private:
 
 class TcpTransport : public Transport {
 public:
-    std::unique_ptr<Connection> open(LinkKind kind, std::string_view host, int port) override;
+    std::unique_ptr<Connection> open(LinkKind kind, std::string_view host, int port,
+                                     int connectWaitMs) override;
 };
 
 }  // namespace torvek

@@ -25,14 +25,18 @@ TEST_F(PollCycle, SettingsTextsAreKeptAsReceivedAndShownTogether) {
               "Gateway: 192.168.1.1\r\n");
 }
 
-TEST_F(PollCycle, ReplyEndsAtAZeroByteAndAtItsReceiveSize) {
+// The bytes beyond a reply's receive size are stale by the next command: thrown away, they
+// cannot stand in for the next reply.
+TEST_F(PollCycle, ReplyEndsAtAZeroByteAndAtItsReceiveSizeTheRestIsThrownAway) {
     auto replies = boardReplies();
     replies["Version \\r\\n"] = std::string("V1\0hidden", 9);
-    replies["Getstatus \\r\\n"] = "S00001011" + std::string(191, 'x');  // exactly 200 bytes
+    replies["Getstatus \\r\\n"] = "S00001011" + std::string(241, 'x');  // 200 taken, 50 left
     pollWith(replies);
     EXPECT_EQ(state.board.versionText, "V1");
     EXPECT_EQ(state.outputs[0].status, "GESCHLOSSEN");
-    EXPECT_EQ(state.analogs[0].raw, "512");  // nothing of the status reply was left behind
+    EXPECT_EQ(state.analogs[0].raw, "512");
+    EXPECT_EQ(state.digitals[0].status, "OFFEN");
+    EXPECT_EQ(peer.received(), kPollCommands);
 }
 
 TEST_F(PollCycle, RefreshSetsEveryLabelInItsOrderWithItsColour) {

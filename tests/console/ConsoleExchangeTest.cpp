@@ -125,20 +125,23 @@ TEST_F(ConsoleTest, NoReplyShowsEmptyReplyLine) {
 
 // One receive per command: a reply in two pieces shows its first, the second is the next
 // command's reply.
-TEST_F(ConsoleTest, ReplyInPiecesShowsOnlyTheFirst) {
+// One receive per command: the later piece is stale by the next command and thrown away.
+TEST_F(ConsoleTest, ReplyInPiecesShowsOnlyTheFirstAndTheNextCommandItsOwn) {
     answerAlways({fake::Reply::of("S01"), fake::Reply::of("01")});
     type("GETSTATUS");
     sendConsoleCommand(state, fake.platform, control::console);
     EXPECT_EQ(state.replyText, "S01");
     sendConsoleCommand(state, fake.platform, control::console);
-    EXPECT_EQ(state.replyText, "01");
+    EXPECT_EQ(state.replyText, "S01");
+    EXPECT_EQ(wire(), "GETSTATUS \\r\\nGETSTATUS \\r\\n");
 }
 
-TEST_F(ConsoleTest, LongReplyRestArrivesAtNextReceive) {
+TEST_F(ConsoleTest, LongReplyRestIsThrownAwayBeforeTheNextCommand) {
     std::string help;
     for (int i = 0; i < 150; ++i)
         help += static_cast<char>('A' + i % 26);
-    board().script = fake::answerByPrefix({{"HELP \\r\\n", help}});
+    board().script =
+        fake::answerByPrefix({{"HELP \\r\\n", help}, {"GETSTATUS \\r\\n", "S00000101"}});
 
     type("HELP");
     sendConsoleCommand(state, fake.platform, control::console);
@@ -146,8 +149,8 @@ TEST_F(ConsoleTest, LongReplyRestArrivesAtNextReceive) {
 
     type("GETSTATUS");
     sendConsoleCommand(state, fake.platform, control::console);
-    EXPECT_EQ(state.replyText, help.substr(100)) << "one receive per command, no reassembly";
-    EXPECT_EQ(log().lines, (std::vector<std::string>{">GETSTATUS", help.substr(100)}));
+    EXPECT_EQ(state.replyText, "S00000101") << "the rest of HELP must not stand in its place";
+    EXPECT_EQ(log().lines, (std::vector<std::string>{">GETSTATUS", "S00000101"}));
     EXPECT_EQ(wire(), "HELP \\r\\nGETSTATUS \\r\\n");
 }
 

@@ -25,11 +25,18 @@ public:
         ++transport_.closes;
         end();
     }
-    int send(std::span<const std::uint8_t> bytes) override {
-        return open_ ? transport_.send(bytes) : -1;
+    Sent send(std::span<const std::uint8_t> bytes) override {
+        return open_ ? transport_.send(bytes) : Sent::failed();
     }
     Received receive(std::span<std::uint8_t> into, int /*waitMs*/) override {
         return open_ && !into.empty() ? transport_.receive(into) : Received::failed();
+    }
+    bool reopen(int waitMs) override {
+        if (open_) return true;
+        if (!transport_.reopen(waitMs)) return false;
+        open_ = true;
+        ++transport_.openConnections;
+        return true;
     }
 
 private:
@@ -63,8 +70,10 @@ Script answerByPrefix(std::vector<std::pair<std::string, std::string>> replies, 
     };
 }
 
-std::unique_ptr<Connection> FakeTransport::open(LinkKind kind, std::string_view host, int port) {
+std::unique_ptr<Connection> FakeTransport::open(LinkKind kind, std::string_view host, int port,
+                                                int connectWaitMs) {
     opens.push_back({kind, std::string(host), port});
+    connectWaits.push_back(connectWaitMs);
     if (refused.contains(kind)) return nullptr;
     return std::make_unique<FakeConnection>(*this);
 }
@@ -82,11 +91,27 @@ void FakeTransport::queue(Answer answer) {
     }
 }
 
-int FakeTransport::send(std::span<const std::uint8_t> bytes) {
-    if (boardClosed) return -1;
+Sent FakeTransport::send(std::span<const std::uint8_t> bytes) {
+    if (boardClosed) return Sent::connectionGone();
+    if (!sendOutcomes.empty()) {
+        const Sent::Outcome outcome = sendOutcomes.front();
+        sendOutcomes.pop_front();
+        if (outcome == Sent::Outcome::connectionGone) return Sent::connectionGone();
+        if (outcome == Sent::Outcome::failed) return Sent::failed();
+    }
     sent.emplace_back(bytes.begin(), bytes.end());
     if (script) queue(script(sent.back()));
-    return static_cast<int>(bytes.size());
+    return Sent::bytes(bytes.size());
+}
+
+bool FakeTransport::reopen(int waitMs) {
+    reopenWaits.push_back(waitMs);
+    const Reconnect attempt = reconnects.empty() ? Reconnect::accepted : reconnects.front();
+    if (!reconnects.empty()) reconnects.pop_front();
+    if (attempt != Reconnect::accepted) return false;
+    boardClosed = false;
+    pending.clear();
+    return true;
 }
 
 Received FakeTransport::receive(std::span<std::uint8_t> into) {

@@ -43,10 +43,17 @@ struct OpenAttempt {
     int port;
 };
 
+// How the board takes one attempt to open a dropped connection again.
+enum class Reconnect { accepted, refused, waitRanOut };
+
 class FakeTransport : public Transport {
 public:
-    Script script;                  // answers every send; without one the board stays silent
-    std::set<LinkKind> refused;     // open gives nothing for these kinds
+    Script script;               // answers every send; without one the board stays silent
+    std::set<LinkKind> refused;  // open gives nothing for these kinds
+    std::deque<Sent::Outcome> sendOutcomes;  // what the next sends do; when empty they go out
+    std::deque<Reconnect> reconnects;        // the next reopen attempts; when empty, accepted
+    std::vector<int> reopenWaits;            // the wait of each reopen attempt
+    std::vector<int> connectWaits;           // the connect wait of each open
     std::deque<Reply> pending;      // what the next receives find; tests may queue here directly
     std::vector<std::string> sent;  // one entry per send that reached the board
     std::vector<OpenAttempt> opens;
@@ -55,15 +62,17 @@ public:
     int droppedOpen = 0;       // closed only by the connection's destructor, the safety net
     bool boardClosed = false;  // once a receive found the end, every later one does
 
-    std::unique_ptr<Connection> open(LinkKind kind, std::string_view host, int port) override;
+    std::unique_ptr<Connection> open(LinkKind kind, std::string_view host, int port,
+                                     int connectWaitMs) override;
 
     // Everything the board received, however the sends split it.
     std::string wire() const;
     void queue(Answer answer);
 
     // Used by the connections.
-    int send(std::span<const std::uint8_t> bytes);
+    Sent send(std::span<const std::uint8_t> bytes);
     Received receive(std::span<std::uint8_t> into);
+    bool reopen(int waitMs);  // a new connection: the board's end and what it had queued go
 };
 
 }  // namespace torvek::fake
