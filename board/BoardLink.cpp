@@ -22,9 +22,12 @@ void closeBoardLink(BoardLink& link) {
     if (link.connection) link.connection->close();
 }
 
-// Only the stream reconnects: the probe is never used after start-up.
+// A board that closed the connection after the last exchange is found here, so that this poll
+// already runs on a new connection. Only the stream reconnects: the probe is never used after
+// start-up.
 bool reconnectIfDropped(BoardLink& link, int waitMs) {
     if (!link.connection) return false;
+    if (link.connection->isOpen() && !discardStaleBytes(link)) closeBoardLink(link);
     if (link.connection->isOpen()) return true;
     return link.kind == LinkKind::stream && link.connection->reopen(waitMs);
 }

@@ -39,8 +39,8 @@ int exchangeWithBoard(BoardLink& link, std::span<const std::uint8_t> command,
                       ExchangeBuffer& buffer, int maxBytes, int replyWaitMs = kReplyWaitMs);
 int exchangeWithBoard(BoardLink& link, std::string_view command, ExchangeBuffer& buffer,
                       int maxBytes, int replyWaitMs = kReplyWaitMs);
-// One attempt, of at most waitMs, to open a dropped stream link again. True when the link is
-// open afterwards.
+// One attempt, of at most waitMs, to open a dropped stream link again; an open one whose board
+// has closed it meanwhile counts as dropped. True when the link is open afterwards.
 bool reconnectIfDropped(BoardLink& link, int waitMs);
 
 int sendCommand(const BoardLink& link, std::string_view text);

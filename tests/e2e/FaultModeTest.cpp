@@ -47,6 +47,9 @@ struct FaultCase {
     std::optional<SameReplyScreen> shows;
     // The ends of the notification subjects in order, where the bytes decide them alone.
     std::optional<std::vector<std::string>> notices;
+    // When not 0: the watched poll is on a new connection whose first so many exchanges get the
+    // board's own replies, and the others fail as the connection ends again.
+    int answeredThenFailed = 0;
 };
 
 void PrintTo(const FaultCase& c, std::ostream* out) {
@@ -91,6 +94,18 @@ struct Observed {
     int polls = 0;
     QStringList after;
 };
+
+Screen screenOfAnsweredThenFailed(const sim::BoardState& board, int answered,
+                                  const Screen& before) {
+    PollTexts texts;
+    for (const BoardPiece& piece : boardStream({}, board, 1).pieces) {
+        if (piece.command < 1 || piece.command > answered) continue;
+        const auto exchange = static_cast<std::size_t>(piece.command - 1);
+        texts[exchange] =
+            receivedText(std::string_view(piece.bytes).substr(0, kReceiveLimits[exchange]));
+    }
+    return screenAfterPoll(texts, before);
+}
 
 struct ParsedFault {
     sim::Fault fault;
@@ -174,7 +189,8 @@ TEST_P(FaultModeTest, ProgramKeepsPollingShowsTheDecodedRepliesAndQuits) {
     ASSERT_EQ(seen.before.size(), static_cast<qsizetype>(kScreenControls.size()));
 
     const Screen initial{{}, {}, {"---", "---"}, {}};
-    const Verdict baseline = canShow(boardStream({}, seen.board, 1), initial, 1, seen.before);
+    const BoardStream plain = boardStream({}, seen.board, 1);
+    const Verdict baseline = canShow(plain, plain, initial, 1, seen.before);
     EXPECT_TRUE(baseline.possible)
         << "before the fault the window shows\n  " << joined(seen.before) << "\n"
         << baseline.why;
@@ -183,13 +199,18 @@ TEST_P(FaultModeTest, ProgramKeepsPollingShowsTheDecodedRepliesAndQuits) {
     Screen before;
     before.digitals = {seen.before[6].toStdString(), seen.before[7].toStdString()};
     const Verdict verdict =
-        canShow(boardStream(fault.fault, seen.board, seen.polls, fault.unsolicited), before,
-                seen.polls, seen.after);
+        canShow(boardStream(fault.fault, seen.board, seen.polls, fault.unsolicited),
+                boardStream(fault.fault, seen.board, seen.polls), before, seen.polls, seen.after);
     EXPECT_TRUE(verdict.possible) << "after " << seen.polls << " polls the window shows\n  "
                                   << joined(seen.after) << "\n"
                                   << verdict.why;
     if (c.shows) {
         EXPECT_EQ(joined(seen.after), joined(shownTexts(c.shows->screen())));
+    }
+    if (c.answeredThenFailed > 0) {
+        const Screen expected =
+            screenOfAnsweredThenFailed(seen.board, c.answeredThenFailed, before);
+        EXPECT_EQ(joined(seen.after), joined(shownTexts(expected)));
     }
 
     const auto notices = noticeEnds(program.messages(), seen.messagesBefore);
@@ -218,8 +239,9 @@ std::vector<FaultCase> faultCases() {
     const std::string garbage = "\x80\x81\x8d\x8f\x90\x9d\x9f\xa0\xfe\xff\x01\x1b[2J\x07\t\x7f<&>";
     return {
         {"NoFault", "fault none", 1, std::nullopt, std::vector<std::string>{}},
-        {"CloseAfterFourCommands", "fault close-after 4", 2, kNothing, kAllFell},
-        {"ResetAfterOneCommand", "fault reset-after 1", 2, kNothing, kAllFell},
+        // After the drop the next poll connects again: the board's texts are back.
+        {"CloseAfterFourCommands", "fault close-after 4", 2, std::nullopt, kAllFell, 4},
+        {"ResetAfterOneCommand", "fault reset-after 1", 2, std::nullopt, kAllFell},
         {"NeverAnswers", "fault silent", 1, kNothing, kAllFell},
         {"ZeroBytes", "fault reply \\0\\0\\0\\0", 1, kNothing, kAllFell},
         {"GarbageCutAtZeroByte",

@@ -1,7 +1,8 @@
 // A seeded random run of thousands of polls through the wire: a scripted board on 127.0.0.1
 // answers each command with what the run chose (readings near the last one and far from it,
-// garbage, markup, empty and zero-byte replies, a few that never come, and at the end a board
-// that closes the connection). After every poll the state and the labels must hold what the
+// garbage, markup, empty and zero-byte replies, a few that never come, and near the end a board
+// that closes the connection, after which the next poll connects again and reads it as before).
+// After every poll the state and the labels must hold what the
 // decoding rules make of those bytes, and the notifications must be exactly those the change
 // rules call for: none missed, none twice, in order, with their texts and references.
 
@@ -138,14 +139,17 @@ PollScript randomPoll(ReplyGenerator& gen, std::array<int, 2>& readings) {
     return s;
 }
 
-// What the receives of the poll deliver: nothing for a silent board or a closed connection.
-PollTexts receivedTexts(const PollScript& script, bool& closed) {
+// What the receives of the poll deliver: nothing for a silent board, nor after the board closed
+// the connection within the poll (the link is dropped; the next poll opens a new one).
+PollTexts receivedTexts(const PollScript& script, int& closes) {
     PollTexts texts;
+    bool closed = false;
     for (std::size_t i = 0; i < texts.size(); ++i) {
         const Answer& a = script[i];
         texts[i] = closed || a.silent ? std::string() : receivedText(a.bytes);
         closed = closed || a.close;
     }
+    closes += closed ? 1 : 0;
     return texts;
 }
 
@@ -186,9 +190,9 @@ TEST(PollModel, RandomPollsThroughTheWireDecodeAndNotifyAsTheRulesSay) {
     PollScript script = randomPoll(gen, readings);
     board.script(script);
     PollRig rig(board.port());
-    bool closed = false;
+    int closes = 0;
     Screen screen =
-        screenAfterPoll(receivedTexts(script, closed), Screen{{}, {}, {"---", "---"}, {}});
+        screenAfterPoll(receivedTexts(script, closes), Screen{{}, {}, {"---", "---"}, {}});
     oracle::ChangeModel model;
     model.takeReferences(rig.state);
 
@@ -208,7 +212,7 @@ TEST(PollModel, RandomPollsThroughTheWireDecodeAndNotifyAsTheRulesSay) {
         board.script(script);
         rig.fakes.clock.now = gen.dateTime();
 
-        const PollTexts texts = receivedTexts(script, closed);
+        const PollTexts texts = receivedTexts(script, closes);
         screen = screenAfterPoll(texts, screen);
         rig.scheduledPoll();
         expectDecoded(rig, texts, screen, poll);
@@ -226,7 +230,7 @@ TEST(PollModel, RandomPollsThroughTheWireDecodeAndNotifyAsTheRulesSay) {
         if (HasFailure()) FAIL() << "stopped at poll " << poll;
     }
     std::cout << lastPoll << " polls, " << presented << " notifications, all as the model says\n";
-    EXPECT_TRUE(closed);
+    EXPECT_EQ(closes, 1);
     EXPECT_GT(presented, static_cast<std::size_t>(kPolls / 2));  // the run did notify
 }
 

@@ -1,5 +1,6 @@
 #include "tests/e2e/WireModel.h"
 
+#include <algorithm>
 #include <chrono>
 #include <optional>
 #include <set>
@@ -14,13 +15,18 @@ namespace {
 
 // A receive can give up (after two seconds) before a piece that comes this late.
 constexpr std::chrono::milliseconds kLate{1000};
+// The most the client throws away before one command.
+constexpr std::size_t kMaxStaleBytes = 64 * 1024;
 
 // Where the model stands between two receives: every poll is taken in reply by reply, and the
 // texts a reply of the watched poll decides are checked against the window at once.
 struct Reading {
-    std::size_t offset = 0;   // bytes of the stream taken so far
-    std::size_t arrived = 0;  // pieces that may be there already
-    bool broken = false;      // a reset was seen: every later receive fails
+    bool reconnected = false;  // on a connection opened after a drop (the later stream)
+    int base = 0;              // commands sent before this connection opened
+    std::size_t offset = 0;    // bytes of the stream taken so far
+    std::size_t arrived = 0;   // pieces that may be there already
+    bool dropped = false;      // the link is closed: every exchange fails at once
+    bool heard = false;        // this poll received a byte
     oracle::PollProgress poll;
 
     auto operator<=>(const Reading&) const = default;
@@ -28,20 +34,53 @@ struct Reading {
 
 class Receiver {
 public:
-    Receiver(const BoardStream& stream, const QStringList& shown) : stream_(stream), shown_(shown) {
-        for (const BoardPiece& piece : stream.pieces) {
-            all_ += piece.bytes;
-            ends_.push_back(all_.size());
+    Receiver(const BoardStream& first, const BoardStream& later, const QStringList& shown)
+        : first_(first), later_(later), shown_(shown) {
+        for (const BoardStream* stream : {&first_, &later_}) {
+            std::string all;
+            std::vector<std::size_t> ends;
+            for (const BoardPiece& piece : stream->pieces) {
+                all += piece.bytes;
+                ends.push_back(all.size());
+            }
+            all_.push_back(std::move(all));
+            ends_.push_back(std::move(ends));
         }
     }
 
-    // One receive of every reading; `watched` checks its text against the window.
-    std::set<Reading> receive(const std::set<Reading>& from, int command, int exchange,
-                              bool watched) {
+    // A poll begins: a link found dropped, now or before, opens again, to a board that starts
+    // its reply plan afresh.
+    std::set<Reading> startPoll(const std::set<Reading>& from, int commandsBefore) const {
+        std::set<Reading> next;
+        for (Reading r : from) {
+            r.heard = false;
+            r.poll = carriedOver(r.poll);
+            const Reading reconnected{true, commandsBefore, 0, 0, false, false, r.poll};
+            if (r.dropped || endFoundByDrain(r, commandsBefore + 1 - r.base)) {
+                next.insert(reconnected);
+            }
+            if (!r.dropped) next.insert(r);
+        }
+        return next;
+    }
+
+    // A poll without one byte from the board closes the link.
+    static std::set<Reading> endPoll(const std::set<Reading>& from) {
+        std::set<Reading> next;
+        for (Reading r : from) {
+            if (!r.heard) r.dropped = true;
+            next.insert(r);
+        }
+        return next;
+    }
+
+    // One exchange of every reading; `watched` checks its text against the window.
+    std::set<Reading> exchange(const std::set<Reading>& from, int command, int exchange,
+                               bool watched) {
         std::set<Reading> next;
         rejected_.clear();
         for (const Reading& r : from) {
-            for (const auto& [after, text] : outcomes(r, command, exchange)) {
+            for (const auto& [after, text] : outcomes(r, command - r.base, exchange)) {
                 Reading taken = after;
                 if (take(taken, exchange, text, watched)) next.insert(taken);
             }
@@ -52,51 +91,118 @@ public:
     const std::set<std::string>& rejected() const { return rejected_; }
 
 private:
-    const BoardStream& stream_;
+    using Outcomes = std::vector<std::pair<Reading, std::string>>;
+
+    const BoardStream& first_;
+    const BoardStream& later_;
     const QStringList& shown_;
-    std::vector<std::size_t> ends_;
-    std::string all_;  // every piece, one after the other
+    std::vector<std::vector<std::size_t>> ends_;  // of the first stream, then the later
+    std::vector<std::string> all_;                // every piece, one after the other
     std::set<std::string> rejected_;
 
-    std::size_t endOf(std::size_t pieces) const { return pieces == 0 ? 0 : ends_[pieces - 1]; }
+    const BoardStream& stream(const Reading& r) const { return r.reconnected ? later_ : first_; }
+    const std::string& all(const Reading& r) const { return all_[r.reconnected ? 1 : 0]; }
 
-    std::size_t released(int command) const {
+    std::size_t endOf(const Reading& r, std::size_t pieces) const {
+        return pieces == 0 ? 0 : ends_[r.reconnected ? 1 : 0][pieces - 1];
+    }
+
+    std::size_t released(const Reading& r, int command) const {
+        const auto& pieces = stream(r).pieces;
         std::size_t count = 0;
-        while (count < stream_.pieces.size() && stream_.pieces[count].command <= command)
+        while (count < pieces.size() && pieces[count].command <= command)
             ++count;
         return count;
     }
 
-    // Every way one receive can end: the reading after it and the text it delivered.
-    std::vector<std::pair<Reading, std::string>> outcomes(const Reading& r, int command,
-                                                          int exchange) const {
-        std::vector<std::pair<Reading, std::string>> ways;
-        if (r.broken) return {{r, {}}};
-        Reading failed = r;
-        failed.broken = true;
-        if (stream_.end == StreamEnd::reset && stream_.endCommand <= command) {
-            ways.emplace_back(failed, std::string());
+    // Whether the end of the connection can be there for an operation made at `command`.
+    bool endCanBeThere(const Reading& r, int endsBefore, std::size_t offset) const {
+        const BoardStream& s = stream(r);
+        if (s.end == StreamEnd::reset) return s.endCommand < endsBefore;
+        return s.end == StreamEnd::closed && s.endCommand < endsBefore && offset == all(r).size();
+    }
+
+    static std::pair<Reading, std::string> drop(Reading r) {
+        r.dropped = true;
+        return {r, {}};
+    }
+
+    // Every way one exchange can end: the stale bytes thrown away before the command, then
+    // one receive.
+    Outcomes outcomes(const Reading& r, int command, int exchange) const {
+        if (r.dropped) return {{r, {}}};
+        Outcomes ways;
+        for (const Reading& drained : drains(r, command)) {
+            if (endCanBeThere(drained, command, drained.offset)) ways.push_back(drop(drained));
+            const Outcomes received = receives(drained, command, exchange);
+            ways.insert(ways.end(), received.begin(), received.end());
         }
-        const std::size_t last = released(command);
+        return ways;
+    }
+
+    bool endFoundByDrain(const Reading& r, int command) const {
+        for (const Reading& drained : drains(r, command)) {
+            if (endCanBeThere(drained, command, drained.offset)) return true;
+        }
+        return false;
+    }
+
+    // Whatever of the earlier replies is there before the command goes out, up to the cap.
+    std::vector<Reading> drains(const Reading& r, int command) const {
+        std::vector<Reading> ways;
+        for (std::size_t arrived = r.arrived; arrived <= released(r, command - 1); ++arrived) {
+            Reading after = r;
+            after.arrived = arrived;
+            after.offset = std::min(endOf(r, arrived), r.offset + kMaxStaleBytes);
+            ways.push_back(after);
+        }
+        return ways;
+    }
+
+    Outcomes receives(const Reading& r, int command, int exchange) const {
+        const BoardStream& s = stream(r);
+        Outcomes ways;
+        if (s.end == StreamEnd::reset && s.endCommand <= command) ways.push_back(drop(r));
+        const std::size_t last = released(r, command);
         // Whatever is there, together with any pieces that may have come meanwhile.
         for (std::size_t arrived = r.arrived; arrived <= last; ++arrived) {
-            const std::size_t end = endOf(arrived);
+            const std::size_t end = endOf(r, arrived);
             if (end == r.offset) continue;
             const std::size_t take =
                 std::min(kReceiveLimits[static_cast<std::size_t>(exchange)], end - r.offset);
             Reading after = r;
             after.offset = r.offset + take;
             after.arrived = arrived;
-            ways.emplace_back(after, receivedText(std::string_view(all_).substr(r.offset, take)));
+            after.heard = true;
+            ways.emplace_back(after, receivedText(std::string_view(all(r)).substr(r.offset, take)));
+        }
+        const bool nothingThere = endOf(r, r.arrived) == r.offset;
+        if (nothingThere && s.end == StreamEnd::closed && s.endCommand <= command &&
+            r.offset == all(r).size()) {
+            ways.push_back(drop(r));  // the board's end is all that is left
+            return ways;
         }
         // Nothing comes in time: no piece is on its way, or the next one is late.
-        const bool nothingThere = endOf(r.arrived) == r.offset;
-        const bool nextIsLate = r.arrived < last && stream_.pieces[r.arrived].late;
+        const bool nextIsLate = r.arrived < last && s.pieces[r.arrived].late;
         if (nothingThere && (last == r.arrived || nextIsLate)) ways.emplace_back(r, std::string());
         return ways;
     }
 
+    // Of a poll, only what the digital inputs showed decides anything in the next one; keeping
+    // no more lets readings that differ only in older texts fall together.
+    static oracle::PollProgress carriedOver(const oracle::PollProgress& poll) {
+        oracle::PollProgress next;
+        next.screen.digitals = poll.screen.digitals;
+        return next;
+    }
+
+    static bool decidesDigitals(int exchange) {
+        return std::ranges::any_of(oracle::decidedBy(exchange),
+                                   [](std::size_t index) { return index == 6 || index == 7; });
+    }
+
     bool take(Reading& r, int exchange, const std::string& text, bool watched) {
+        if (!watched && !decidesDigitals(exchange)) return true;
         oracle::takeReply(r.poll, exchange, text);
         if (!watched) return true;
         const auto texts = oracle::screenTexts(r.poll.screen);
@@ -147,17 +253,19 @@ BoardStream boardStream(const sim::Fault& fault, const sim::BoardState& board, i
     return stream;
 }
 
-Verdict canShow(const BoardStream& stream, const Screen& before, int polls,
+Verdict canShow(const BoardStream& first, const BoardStream& later, const Screen& before, int polls,
                 const QStringList& shown) {
     if (shown.size() != static_cast<qsizetype>(kScreenControls.size())) return {false, "no window"};
-    Receiver receiver(stream, shown);
+    Receiver receiver(first, later, shown);
     Reading start;
     start.poll.screen = before;
     std::set<Reading> readings{start};
     int command = 0;
     for (int poll = 1; poll <= polls; ++poll) {
+        readings = receiver.startPoll(readings, command);
         for (int exchange = 0; exchange < kExchangesPerPoll; ++exchange) {
-            readings = receiver.receive(readings, ++command, exchange, poll == polls);
+            readings = receiver.exchange(readings, ++command, exchange, poll == polls);
+            if (exchange == kExchangesPerPoll - 1) readings = Receiver::endPoll(readings);
             if (!readings.empty()) continue;
             std::string why = "poll " + std::to_string(poll) + ", exchange " +
                               std::to_string(exchange + 1) + " can give only:";

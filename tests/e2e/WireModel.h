@@ -3,8 +3,11 @@
 // the exchanges: replies in pieces, longer than one receive takes, late, cut off by the end of
 // the connection, or bytes nobody asked for. The board's side is the simulator's own reply
 // plan; the client's side is the rule of one receive per exchange, of at most so many bytes,
-// within a bounded wait. Where only timing decides (whether a piece is there yet when a receive
-// is made), the model allows every order, so a test built on it asserts behaviour, not timing.
+// within a bounded wait, after throwing away whatever of earlier replies is already there; a
+// connection found closed or reset, or a poll without one byte, drops the link, and the next
+// poll opens a new one on which the board starts its plan afresh. Where only timing decides
+// (whether a piece is there yet when a receive is made), the model allows every order, so a
+// test built on it asserts behaviour, not timing.
 
 #include <QStringList>
 #include <array>
@@ -42,8 +45,8 @@ struct Verdict {
 };
 
 // Whether the window can show `shown` (the texts of kScreenControls) after `polls` polls over
-// the stream, starting from the screen `before`.
-Verdict canShow(const BoardStream& stream, const Screen& before, int polls,
+// the first stream and, after each drop, the later one, starting from the screen `before`.
+Verdict canShow(const BoardStream& first, const BoardStream& later, const Screen& before, int polls,
                 const QStringList& shown);
 
 }  // namespace torvek::e2e
