@@ -16,6 +16,7 @@
 #include "app/Controls.h"
 #include "simulator/Escapes.h"
 #include "simulator/Fault.h"
+#include "tests/e2e/ProgramScreen.h"
 #include "tests/e2e/ScreenRules.h"
 #include "tests/e2e/WireModel.h"
 #include "tests/support/ProgramDriver.h"
@@ -56,36 +57,6 @@ void PrintTo(const FaultCase& c, std::ostream* out) {
     *out << c.name;
 }
 
-// The board before the fault: relays 1 and 3 on, input 1 open, analog readings 512 and 205.
-void prepareBoard(ProgramDriver& program) {
-    for (const char* line : {"relay 1 on", "relay 3 on", "input 1 open", "adc 1 512", "adc 2 205"})
-        ASSERT_EQ(program.tellBoard(line), "ok\n") << line;
-}
-
-QStringList readScreen(const ProgramDriver& program) {
-    QStringList texts;
-    for (const int number : kScreenControls)
-        texts << program.labelText(number);
-    return texts;
-}
-
-// Whether the countdown shows another text than it did, with no poll in between.
-class CountdownWatch {
-public:
-    void arm(const ProgramDriver& program) {
-        text_ = program.labelText(control::countdownLabel);
-        clicks_ = program.clicks();
-    }
-    bool movedWithoutPoll(const ProgramDriver& program) {
-        if (program.clicks() != clicks_) arm(program);
-        return program.labelText(control::countdownLabel) != text_;
-    }
-
-private:
-    QString text_;
-    int clicks_ = 0;
-};
-
 struct Observed {
     QStringList before;
     sim::BoardState board;
@@ -94,18 +65,6 @@ struct Observed {
     int polls = 0;
     QStringList after;
 };
-
-Screen screenOfAnsweredThenFailed(const sim::BoardState& board, int answered,
-                                  const Screen& before) {
-    PollTexts texts;
-    for (const BoardPiece& piece : boardStream({}, board, 1).pieces) {
-        if (piece.command < 1 || piece.command > answered) continue;
-        const auto exchange = static_cast<std::size_t>(piece.command - 1);
-        texts[exchange] =
-            receivedText(std::string_view(piece.bytes).substr(0, kReceiveLimits[exchange]));
-    }
-    return screenAfterPoll(texts, before);
-}
 
 struct ParsedFault {
     sim::Fault fault;
@@ -118,39 +77,6 @@ ParsedFault parseFault(const std::string& controlLine) {
         return {{}, unsolicited->bytes};
     }
     return {std::get<sim::Fault>(command), {}};
-}
-
-std::string joined(const QStringList& texts) {
-    return texts.join(QStringLiteral(" | ")).toStdString();
-}
-
-// One line, board texts escaped.
-std::string shownForLog(const QStringList& texts) {
-    std::string line;
-    for (const QString& text : texts) {
-        for (const QChar c : text) {
-            const char16_t u = c.unicode();
-            line += u >= 0x20 && u < 0x7F ? std::string(1, static_cast<char>(u))
-                                          : "\\u" + QString::number(u, 16).toStdString();
-        }
-        line += " | ";
-    }
-    return line;
-}
-
-// The subject is the first line of a notification.
-std::vector<std::string> noticeEnds(const std::vector<test::ShownMessage>& messages,
-                                    std::size_t from) {
-    std::vector<std::string> ends;
-    for (std::size_t i = from; i < messages.size(); ++i) {
-        const test::ShownMessage& m = messages[i];
-        EXPECT_EQ(m.title, QStringLiteral("TestFenster"));
-        EXPECT_EQ(m.format, Qt::PlainText);
-        const QString subject = m.text.section(QLatin1Char('\n'), 0, 0);
-        EXPECT_TRUE(subject.startsWith(QStringLiteral("AVR-NET-IO ("))) << subject.toStdString();
-        ends.push_back(subject.section(QStringLiteral(" - "), 1).toStdString());
-    }
-    return ends;
 }
 
 class FaultModeTest : public ::testing::TestWithParam<FaultCase> {};
@@ -196,8 +122,7 @@ TEST_P(FaultModeTest, ProgramKeepsPollingShowsTheDecodedRepliesAndQuits) {
         << baseline.why;
 
     const ParsedFault fault = parseFault(c.controlLine);
-    Screen before;
-    before.digitals = {seen.before[6].toStdString(), seen.before[7].toStdString()};
+    const Screen before = digitalsOf(seen.before);
     const Verdict verdict =
         canShow(boardStream(fault.fault, seen.board, seen.polls, fault.unsolicited),
                 boardStream(fault.fault, seen.board, seen.polls), before, seen.polls, seen.after);
@@ -208,8 +133,7 @@ TEST_P(FaultModeTest, ProgramKeepsPollingShowsTheDecodedRepliesAndQuits) {
         EXPECT_EQ(joined(seen.after), joined(shownTexts(c.shows->screen())));
     }
     if (c.answeredThenFailed > 0) {
-        const Screen expected =
-            screenOfAnsweredThenFailed(seen.board, c.answeredThenFailed, before);
+        const Screen expected = screenOfTrueReplies(seen.board, c.answeredThenFailed, before);
         EXPECT_EQ(joined(seen.after), joined(shownTexts(expected)));
     }
 

@@ -53,6 +53,8 @@ public:
     // Why the program cannot run here (the simulated board did not start); the test skips.
     const std::optional<std::string>& unavailable() const { return unavailable_; }
     sim::BoardSimulator& board() { return *board_; }
+    // What the program starts with; a test may shorten the waits before run().
+    MonitorSettings& settings() { return settings_; }
     // A control line of the simulator ("fault reply 1e400\r\n"); its answer.
     std::string tellBoard(std::string_view line);
 
