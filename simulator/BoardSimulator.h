@@ -1,8 +1,8 @@
 #pragma once
 // The simulated board as a TCP server: one client at a time (the next one waits in the
 // listen queue), commands framed as the client sends them, replies shaped by the current
-// fault. It runs on its own thread; every public function may be called from any thread
-// while it runs, which is how the control channel and in-process tests drive it.
+// fault and the pending one-shots. It runs on its own thread; every public function may be called
+// from any thread while it runs, which is how the control channel and in-process tests drive it.
 
 #include <condition_variable>
 #include <cstdint>
