@@ -25,7 +25,7 @@ constexpr std::size_t kReadChunk = 4096;
 
 void BoardSimulator::serveOnce() {
     auto now = Clock::now();
-    queueUnsolicitedAndEarlyEnd(now);
+    takeInChanges(now);
     flushClient(now);
     handleQueuedCommands(now);
     runDemo(now);
@@ -61,6 +61,7 @@ void BoardSimulator::acceptConnection() {
         ++connectionsAccepted_;
         commandsSinceFault_ = 0;
         faultChanged_ = true;  // so that "close-after 0" meets this client too
+        if (connectionOnce_) connectionOnce_->bound = true;
     }
     if (config_.verbose) logLine("client connected");
 }
@@ -86,6 +87,7 @@ void BoardSimulator::readFromClient() {
 
 void BoardSimulator::handleQueuedCommands(Clock::time_point now) {
     if (!session_) return;
+    applyConnectionOnce(now);  // a mute or a count of 0 comes before any command
     auto& commands = session_->commands;
     while (!commands.empty() && !session_->endPlanned &&
            session_->outbox.pendingBytes() < kMaxQueuedBytes) {
@@ -100,30 +102,26 @@ void BoardSimulator::closeSession() {
     {
         const std::lock_guard lock(mutex_);
         clientConnected_ = false;
+        if (connectionOnce_ && connectionOnce_->bound) connectionOnce_.reset();
     }
     if (config_.verbose) logLine("client disconnected");
 }
 
 void BoardSimulator::handleCommand(const std::string& command, Clock::time_point now) {
-    Reply reply;
-    Fault fault;
-    std::uint32_t number = 0;
-    {
+    if (config_.verbose) logCommand(command);
+    if (session_->muted) {
         const std::lock_guard lock(mutex_);
         ++commandsReceived_;
-        number = ++commandsSinceFault_;
-        reply = model_.handle(command);
-        fault = fault_;
+        return;
     }
-    if (config_.verbose) logCommand(command);
-    for (auto& chunk : planReply(fault, reply, number)) {
+    for (auto& chunk : planWithOneShots(command)) {
         if (chunk.after != AfterSend::keepOpen) session_->endPlanned = true;
         session_->outbox.add(now + chunk.delay, std::move(chunk.bytes), chunk.after);
     }
 }
 
 void BoardSimulator::queueUnsolicitedAndEarlyEnd(Clock::time_point now) {
-    if (!session_) return;
+    if (!session_ || session_->muted) return;  // unsolicited bytes wait for the next client
     std::vector<std::string> pushed;
     AfterSend end = AfterSend::keepOpen;
     {
@@ -168,8 +166,11 @@ bool BoardSimulator::clientBlocked(Clock::time_point now) const {
 
 int BoardSimulator::pollTimeoutMs(Clock::time_point now) const {
     std::optional<Clock::time_point> wakeAt = nextDemo_;
-    const auto due = session_ ? session_->outbox.nextDue() : std::nullopt;
-    if (due && *due > now && (!wakeAt || *due < *wakeAt)) wakeAt = due;
+    const auto wakeAlsoAt = [&](std::optional<Clock::time_point> time) {
+        if (time && *time > now && (!wakeAt || *time < *wakeAt)) wakeAt = time;
+    };
+    wakeAlsoAt(session_ ? session_->outbox.nextDue() : std::nullopt);
+    wakeAlsoAt(listenWakeAt_);
     if (!wakeAt) return -1;
     const auto wait = std::chrono::ceil<std::chrono::milliseconds>(*wakeAt - now).count();
     return static_cast<int>(std::clamp<decltype(wait)>(wait, 0, INT_MAX));

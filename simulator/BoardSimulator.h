@@ -1,9 +1,10 @@
 #pragma once
 // The simulated board as a TCP server: one client at a time (the next one waits in the
 // listen queue), commands framed as the client sends them, replies shaped by the current
-// fault. It runs on its own thread; every public function may be called from any thread
-// while it runs, which is how the control channel and in-process tests drive it.
+// fault and the pending one-shots. It runs on its own thread; every public function may be called
+// from any thread while it runs, which is how the control channel and in-process tests drive it.
 
+#include <condition_variable>
 #include <cstdint>
 #include <deque>
 #include <mutex>
@@ -17,6 +18,7 @@
 #include "simulator/CommandFramer.h"
 #include "simulator/Fault.h"
 #include "simulator/ListeningThread.h"
+#include "simulator/OneShot.h"
 #include "simulator/Outbox.h"
 
 namespace torvek::sim {
@@ -36,6 +38,8 @@ struct SimulatorStatus {
     bool clientConnected = false;
     std::uint64_t commandsReceived = 0;  // over the whole run
     std::uint64_t connectionsAccepted = 0;
+    // Pending one-shots, oldest first; a refuse or ignore in effect shows the ms it has left.
+    std::vector<OneShot> oneShots;
 };
 
 class BoardSimulator {
@@ -59,9 +63,16 @@ public:
     void setFault(Fault fault);
     // Pushed at the client now (behind any reply still waiting), or at the next one to connect.
     void sendUnsolicited(std::string bytes);
+    // A one-shot (see OneShot.h) on top of the fault. close-after, reset-after and mute act on
+    // the connection open now, or on the next one when none is; a new one replaces a pending
+    // one of these three. When this returns the server has taken the one-shot in, so a refuse
+    // or ignore is in effect, and so is a mute on an open connection.
+    void addOneShot(OneShot once);
     SimulatorStatus status() const;
 
 private:
+    using Clock = Outbox::Clock;
+
     struct Session {
         net::FileDescriptor fd;
         CommandFramer framer;
@@ -69,9 +80,22 @@ private:
         Outbox outbox;
         bool endPlanned = false;    // a close or reset is queued: later commands are ignored
         bool peerFinished = false;  // the client sends no more; close once all is answered
+        bool muted = false;         // commands are read and dropped, nothing goes out
     };
 
-    using Clock = Outbox::Clock;
+    // close-after, reset-after or mute; `bound` once it belongs to an open connection, whose
+    // end takes it away.
+    struct ConnectionOnce {
+        OneShot once;
+        bool bound = false;
+    };
+
+    struct ListenPause {
+        OneShotKind kind;
+        Clock::time_point until;
+    };
+
+    enum class Listening { normal, refusing, ignoring };
 
     void serveOnce();
     void acceptConnection();
@@ -79,6 +103,15 @@ private:
     void closeSession();
     void handleQueuedCommands(Clock::time_point now);
     void handleCommand(const std::string& command, Clock::time_point now);
+    std::vector<PlannedChunk> planWithOneShots(const std::string& command);
+    std::vector<OneShot> takeReplyOneShots(const std::string& command);
+    AfterSend countConnectionOnce();
+    void applyConnectionOnce(Clock::time_point now);
+    void muteSession();
+    void updateListening(Clock::time_point now);
+    bool switchListening(Listening wanted);
+    void takeInChanges(Clock::time_point now);
+    std::vector<OneShot> pendingOneShots() const;
     void queueUnsolicitedAndEarlyEnd(Clock::time_point now);
     void flushClient(Clock::time_point now);
     void runDemo(Clock::time_point now);
@@ -97,11 +130,20 @@ private:
     std::uint64_t commandsReceived_ = 0;
     std::uint64_t connectionsAccepted_ = 0;
     bool clientConnected_ = false;
+    std::vector<OneShot> replyOnce_;  // late, split and extra, oldest first
+    std::optional<ConnectionOnce> connectionOnce_;
+    std::optional<ListenPause> listenPause_;
+    // addOneShot waits until the server thread has gone through its changes once more.
+    std::uint64_t changesAsked_ = 0;
+    std::uint64_t changesTakenIn_ = 0;
+    std::condition_variable changesTaken_;
 
     // The server thread's own.
     std::optional<Session> session_;
     std::mt19937 random_;
     std::optional<Clock::time_point> nextDemo_;
+    Listening listening_ = Listening::normal;
+    std::optional<Clock::time_point> listenWakeAt_;  // a pause ends, or a reopen is tried again
 
     // Last, so that its thread ends before anything it uses goes away.
     ListeningThread server_;

@@ -13,7 +13,8 @@ namespace {
 
 constexpr std::string_view kHelp =
     "Control lines (one a line; every answer ends with \"ok\" or \"error: ...\"):\n"
-    "  status                   outputs, inputs, readings, settings, display, fault, client\n"
+    "  status                   outputs, inputs, readings, settings, display, fault, client,\n"
+    "                           pending one-shots\n"
     "  input N open|closed      set digital input N (1-4)\n"
     "  adc N VALUE              set analog input N (1-4) to VALUE (0-1023)\n"
     "  relay N on|off           switch relay output N (1-8)\n"
@@ -26,11 +27,31 @@ constexpr std::string_view kHelp =
     "  fault long N             answer exactly N bytes (the reply padded with '#', or cut)\n"
     "  fault reply BYTES        answer every command with BYTES\n"
     "  fault unsolicited BYTES  send BYTES to the client once, unasked\n"
+    "  once late MS COMMAND     answer the next COMMAND MS milliseconds after it came\n"
+    "  once split MS COMMAND    send the next reply to COMMAND in two pieces, MS ms apart\n"
+    "  once extra BYTES COMMAND follow the next reply to COMMAND at once with BYTES\n"
+    "  once close-after N       answer N more commands on this connection, then close it\n"
+    "  once reset-after N       the same, but reset the connection (RST)\n"
+    "  once mute                read and drop every command on this connection, keep it open\n"
+    "  once refuse MS           refuse new connections for MS milliseconds\n"
+    "  once ignore MS           leave new connection requests unanswered for MS milliseconds\n"
+    "  once none                forget every pending one-shot\n"
     "  help                     this text\n"
     "BYTES may hold the escapes \\xHH \\0 \\r \\n \\t \\\\ (\\r and \\n are CR and LF here);\n"
     "blanks at its ends are dropped, write \\x20 there. A fault mode holds until the next\n"
     "one, for later connections too; close-after and reset-after count from the moment the\n"
-    "mode is set and again from each new connection.\n";
+    "mode is set and again from each new connection.\n"
+    "A one-shot happens once and is gone; \"status\" lists those still pending. COMMAND is\n"
+    "the rest of the line and takes the next command whose first words are the same, in any\n"
+    "letter case (\"GETPORT 2\" takes GETPORT 2, not GETPORT 1); BYTES of extra holds no\n"
+    "blank (\\x20 for one). Several late, split and extra may wait at once; a reply takes\n"
+    "the oldest of each kind that matches. They shape what the fault mode sends: late moves\n"
+    "it, split cuts it in two, extra follows it (under \"fault silent\" only extra sends\n"
+    "anything). close-after, reset-after and mute act on the connection open now, or on the\n"
+    "next one when none is, and end with it; a new one of these replaces the pending one.\n"
+    "A muted connection stays muted until it ends; the next connection is served normally.\n"
+    "refuse and ignore are in effect when the answer comes; \"once none\" ends them too.\n"
+    "refuse also resets the connections still waiting to be served.\n";
 
 // An answer's information lines, or the reason for an error.
 struct Answer {
@@ -108,6 +129,13 @@ Answer applyFault(BoardSimulator& simulator, std::string_view args) {
     return {};
 }
 
+Answer addOneShot(BoardSimulator& simulator, std::string_view args) {
+    auto command = parseOneShot(args);
+    if (auto* error = std::get_if<FaultError>(&command)) return fail(error->message);
+    simulator.addOneShot(std::get<OneShot>(std::move(command)));
+    return {};
+}
+
 Answer showStatus(BoardSimulator& simulator, std::string_view args) {
     if (!args.empty()) return fail("status takes no argument");
     return {true, formatStatus(simulator.status())};
@@ -119,11 +147,12 @@ Answer showHelp(BoardSimulator&, std::string_view) {
 
 using Handler = Answer (*)(BoardSimulator&, std::string_view);
 
-constexpr std::array<std::pair<std::string_view, Handler>, 6> kControls{{
+constexpr std::array<std::pair<std::string_view, Handler>, 7> kControls{{
     {"input", setInput},
     {"adc", setAdc},
     {"relay", setRelay},
     {"fault", applyFault},
+    {"once", addOneShot},
     {"status", showStatus},
     {"help", showHelp},
 }};

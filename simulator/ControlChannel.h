@@ -4,13 +4,15 @@
 // in LF. The same lines work over the control port, with --tell and in-process.
 //
 //   help                     this list
-//   status                   outputs, inputs, readings, settings, display, fault, client
+//   status                   outputs, inputs, readings, settings, display, fault, client,
+//                            pending one-shots
 //   input N open|closed      digital input N (1-4)
 //   adc N VALUE              analog input N (1-4) reads VALUE (0-1023)
 //   relay N on|off           relay output N (1-8)
 //   fault MODE               none | silent | delay MS | close-after N | reset-after N |
 //                            split MS | long N | reply BYTES
 //   fault unsolicited BYTES  push BYTES at the client once (or at the next one to connect)
+//   once ONE-SHOT            a disturbance that happens once (OneShot.h)
 
 #include <string>
 #include <string_view>

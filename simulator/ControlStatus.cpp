@@ -43,6 +43,8 @@ std::string formatStatus(const SimulatorStatus& status) {
     text += "lcd 1: " + lcdLine(board, 1) + "\n";
     text += "lcd 2: " + lcdLine(board, 2) + "\n";
     text += "fault: " + describeFault(status.fault) + "\n";
+    for (const OneShot& once : status.oneShots)
+        text += "once " + describeOneShot(once) + "\n";
     text += std::string("client: ") + (status.clientConnected ? "connected" : "none") + "\n";
     text += "commands: " + std::to_string(status.commandsReceived) + "\n";
     return text;

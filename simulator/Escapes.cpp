@@ -62,15 +62,16 @@ std::string escapeBytes(std::string_view bytes, EdgeBlanks edges) {
     for (std::size_t i = 0; i < bytes.size(); ++i) {
         const char c = bytes[i];
         const auto byte = static_cast<unsigned char>(c);
-        const bool edgeBlank =
-            edges == EdgeBlanks::escape && c == ' ' && (i == 0 || i + 1 == bytes.size());
+        const bool atEdge = i == 0 || i + 1 == bytes.size();
+        const bool escapedBlank =
+            c == ' ' && ((edges == EdgeBlanks::escape && atEdge) || edges == EdgeBlanks::escapeAll);
         if (c == '\\') {
             text += "\\\\";
         } else if (c == '\r') {
             text += "\\r";
         } else if (c == '\n') {
             text += "\\n";
-        } else if (byte >= 0x20 && byte < 0x7F && !edgeBlank) {
+        } else if (byte >= 0x20 && byte < 0x7F && !escapedBlank) {
             text += c;
         } else {
             text += "\\x";

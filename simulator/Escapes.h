@@ -11,7 +11,8 @@ namespace torvek::sim {
 // The bytes the text stands for, or nothing when it holds an unknown or cut-off escape.
 std::optional<std::string> decodeEscapes(std::string_view text);
 
-enum class EdgeBlanks { escape, keep };
+// escapeAll: every blank, for a word that must not break at a blank.
+enum class EdgeBlanks { escape, keep, escapeAll };
 
 // Printable ASCII stays as it is (a backslash doubled); every other byte becomes an escape, so
 // the result fits on one line and decodeEscapes gives the bytes back. A blank at either end is

@@ -4,6 +4,7 @@
 #include <optional>
 
 #include "simulator/Escapes.h"
+#include "simulator/SyntaxTable.h"
 #include "simulator/Text.h"
 
 namespace torvek::sim {
@@ -32,20 +33,6 @@ constexpr std::array<ModeSyntax, 8> kModes{{
     {"long", FaultKind::longReply, Argument::number, 1, kMaxLongReply},
     {"reply", FaultKind::reply, Argument::bytes, 1, kMaxFaultBytes},
 }};
-
-const ModeSyntax* findMode(std::string_view name) {
-    for (const auto& mode : kModes) {
-        if (equalsIgnoringCase(mode.name, name)) return &mode;
-    }
-    return nullptr;
-}
-
-const ModeSyntax& syntaxOf(FaultKind kind) {
-    for (const auto& mode : kModes) {
-        if (mode.kind == kind) return mode;
-    }
-    return kModes.front();
-}
 
 std::string usageOf(const ModeSyntax& mode) {
     const std::string name(mode.name);
@@ -101,7 +88,7 @@ FaultCommand parseFaultCommand(std::string_view text) {
         if (!bytes) return FaultError{"fault unsolicited" + std::string(kBytesUsage)};
         return UnsolicitedBytes{std::move(*bytes)};
     }
-    const ModeSyntax* mode = findMode(word);
+    const ModeSyntax* mode = findByName(kModes, word);
     if (!mode) {
         return FaultError{"unknown fault \"" + std::string(word) +
                           "\"; known: none silent delay close-after reset-after split long reply "
@@ -111,7 +98,7 @@ FaultCommand parseFaultCommand(std::string_view text) {
 }
 
 std::string describeFault(const Fault& fault) {
-    const ModeSyntax& mode = syntaxOf(fault.kind);
+    const ModeSyntax& mode = findByKind(kModes, fault.kind);
     std::string text(mode.name);
     if (mode.argument != Argument::none) text += ' ';
     if (mode.argument == Argument::number) text += std::to_string(fault.number);

@@ -13,7 +13,7 @@ constexpr std::string_view kUsage =
 
 Usage:
   torvek-boardsim [--host ADDR] [--port N] [--control-port N] [--demo] [--fault MODE]
-                  [--verbose] [--allow-non-loopback]
+                  [--once ONE-SHOT]... [--verbose] [--allow-non-loopback]
   torvek-boardsim --tell PORT "CONTROL LINE"
   torvek-boardsim --help
 
@@ -35,6 +35,8 @@ Options:
                           20 to 30 seconds, so the client shows notifications
   --fault MODE            start with a fault: any text that may follow "fault" in a control
                           line, e.g. --fault silent or --fault "close-after 9"
+  --once ONE-SHOT         start with a one-shot: any text that may follow "once" in a control
+                          line, e.g. --once "late 2600 GETPORT 2"; may be given more than once
   --verbose               print one line per received command on stderr
   --allow-non-loopback    allow --host to name a non-loopback address (exposes the simulator
                           to the network; never needed for the client on this machine)
@@ -51,6 +53,7 @@ control lines with --tell (or any line-based TCP client, e.g. nc 127.0.0.1 PORT)
   torvek-boardsim --tell 50291 "input 1 open"
   torvek-boardsim --tell 50291 "fault close-after 3"
   torvek-boardsim --tell 50291 "fault reply 1e400\r\n"
+  torvek-boardsim --tell 50291 "once extra zz\r\n GETADC 1"
 
 )";
 

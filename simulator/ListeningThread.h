@@ -5,6 +5,7 @@
 #include <atomic>
 #include <cstdint>
 #include <functional>
+#include <string>
 #include <string_view>
 #include <thread>
 
@@ -32,8 +33,19 @@ public:
     void wake() { wake_.wake(); }
     void drainWake() { wake_.drain(); }
 
+    // For the serving thread only. Without a listening socket connection requests are refused;
+    // reopening listens again on the same address and port, false when it cannot be had now.
+    void closeListener() { listener_.reset(); }
+    bool reopenListener();
+    // While on, the kernel drops connection requests unanswered, as a board that is not there:
+    // a socket filter that takes no packet, which the accepted connections do not inherit.
+    // False when the filter could not be changed.
+    bool dropConnectionRequests(bool drop);
+
 private:
     net::FileDescriptor listener_;
+    std::string host_;
+    bool allowNonLoopback_ = false;
     std::uint16_t port_ = 0;
     net::WakePipe wake_;
     std::thread thread_;

@@ -2,6 +2,7 @@
 
 #include "platform/system/Socket.h"
 #include "simulator/Fault.h"
+#include "simulator/OneShot.h"
 #include "simulator/Text.h"
 
 namespace torvek::sim {
@@ -64,6 +65,8 @@ struct Parser {
             options.controlPort = port(name, value(name, inlineValue));
         } else if (name == "--fault") {
             if (const auto fault = value(name, inlineValue)) options.fault = *fault;
+        } else if (name == "--once") {
+            if (const auto once = value(name, inlineValue)) options.once.emplace_back(*once);
         } else if (name == "--tell") {
             takeTell(inlineValue);
         } else {
@@ -101,6 +104,10 @@ struct Parser {
         if (options.controlPort && *options.controlPort != 0 &&
             *options.controlPort == config.port) {
             fail("--control-port must differ from --port");
+        }
+        for (const auto& once : options.once) {
+            const OneShotCommand parsed = parseOneShot(once);
+            if (const auto* bad = std::get_if<FaultError>(&parsed)) fail("--once: " + bad->message);
         }
         if (options.fault.empty()) return;
         const FaultCommand fault = parseFaultCommand(options.fault);

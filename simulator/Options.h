@@ -20,6 +20,7 @@ struct Options {
     SimulatorConfig simulator{.port = kDefaultBoardPort};
     std::optional<std::uint16_t> controlPort;
     std::string fault;  // the text of a "fault ..." control line after "fault"; empty for none
+    std::vector<std::string> once;  // texts of "once ..." control lines after "once", in order
     std::uint16_t tellPort = 0;
     std::string tellLine;
 };

@@ -1,5 +1,7 @@
 #include "simulator/ReplyPlan.h"
 
+#include <algorithm>
+
 namespace torvek::sim {
 
 namespace {
@@ -51,16 +53,55 @@ AfterSend endAfter(const Fault& fault, const Reply& reply, std::uint32_t command
     return reply.closeAfter ? AfterSend::close : AfterSend::keepOpen;
 }
 
+std::vector<PlannedChunk> splitInTwo(std::vector<PlannedChunk> chunks,
+                                     std::chrono::milliseconds pause) {
+    std::string bytes;
+    for (const auto& chunk : chunks)
+        bytes += chunk.bytes;
+    if (bytes.size() < 2) return chunks;
+    const std::size_t half = bytes.size() / 2;
+    const auto start = chunks.front().delay;
+    return {{start, bytes.substr(0, half)},
+            {start + pause, bytes.substr(half), chunks.back().after}};
+}
+
+std::vector<PlannedChunk> followedBy(std::vector<PlannedChunk> chunks, std::string bytes) {
+    if (chunks.empty()) return {{{}, std::move(bytes)}};
+    PlannedChunk extra{chunks.back().delay, std::move(bytes), chunks.back().after};
+    chunks.back().after = AfterSend::keepOpen;
+    chunks.push_back(std::move(extra));
+    return chunks;
+}
+
 }  // namespace
 
 std::vector<PlannedChunk> planReply(const Fault& fault, const Reply& reply,
                                     std::uint32_t commandNumber) {
     auto chunks = piecesOf(fault, shapedBytes(fault, reply));
     const AfterSend end = endAfter(fault, reply, commandNumber);
-    if (end == AfterSend::keepOpen) return chunks;
-    if (chunks.empty()) chunks.push_back({});
-    chunks.back().after = end;
+    if (end != AfterSend::keepOpen) endAfterLastChunk(chunks, end);
     return chunks;
+}
+
+std::vector<PlannedChunk> reshapeOnce(std::vector<PlannedChunk> chunks, const OneShot& once) {
+    const std::chrono::milliseconds ms{once.number};
+    switch (once.kind) {
+        case OneShotKind::late:
+            for (auto& chunk : chunks)
+                chunk.delay += ms;
+            return chunks;
+        case OneShotKind::split:
+            return splitInTwo(std::move(chunks), ms);
+        case OneShotKind::extra:
+            return followedBy(std::move(chunks), once.bytes);
+        default:
+            return chunks;
+    }
+}
+
+void endAfterLastChunk(std::vector<PlannedChunk>& chunks, AfterSend end) {
+    if (chunks.empty()) chunks.push_back({});
+    chunks.back().after = std::max(chunks.back().after, end);
 }
 
 AfterSend endBeforeAnyCommand(const Fault& fault) {

@@ -9,9 +9,11 @@
 
 #include "simulator/BoardModel.h"
 #include "simulator/Fault.h"
+#include "simulator/OneShot.h"
 
 namespace torvek::sim {
 
+// In rising strength: where two endings meet, the stronger one holds.
 enum class AfterSend { keepOpen, close, reset };
 
 struct PlannedChunk {
@@ -26,6 +28,16 @@ struct PlannedChunk {
 // included (the first is 1).
 std::vector<PlannedChunk> planReply(const Fault& fault, const Reply& reply,
                                     std::uint32_t commandNumber);
+
+// A one-shot on top of the pieces the fault planned: late moves every piece `number` ms later;
+// split cuts all the bytes into two pieces `number` ms apart, the first when the first piece
+// would go; extra sends its bytes right behind the last piece (at once when there is none).
+// Any ending stays behind the last piece. Other kinds leave the pieces as they are.
+std::vector<PlannedChunk> reshapeOnce(std::vector<PlannedChunk> chunks, const OneShot& once);
+
+// The connection ends after the last piece (an empty one when there is none); a reset wins over
+// a close.
+void endAfterLastChunk(std::vector<PlannedChunk>& chunks, AfterSend end);
 
 // "close-after 0" and "reset-after 0" end a connection before any command.
 AfterSend endBeforeAnyCommand(const Fault& fault);

@@ -51,6 +51,8 @@ int serve(const Options& options) {
     try {
         simulator.start();
         if (!options.fault.empty()) executeControlLine(simulator, "fault " + options.fault);
+        for (const auto& once : options.once)
+            executeControlLine(simulator, "once " + once);
         if (options.controlPort) {
             control.emplace(*options.controlPort, [&simulator](std::string_view line) {
                 return executeControlLine(simulator, line);

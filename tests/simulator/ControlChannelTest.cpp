@@ -28,7 +28,7 @@ void PrintTo(const ControlCase& control, std::ostream* out) {
 }
 
 bool unchanged(const SimulatorStatus& status) {
-    return status.board == BoardState{} && status.fault == Fault{};
+    return status.board == BoardState{} && status.fault == Fault{} && status.oneShots.empty();
 }
 
 class BoardSimControlLines : public testing::TestWithParam<ControlCase> {
@@ -61,15 +61,26 @@ INSTANTIATE_TEST_SUITE_P(
                     }},
         ControlCase{"fault reply <b>\\x00", true,
                     [](auto& s) { return s.fault.bytes == std::string("<b>\0", 4); }},
-        ControlCase{"input 5 open", false, unchanged},
+        ControlCase{
+            "once late 5 GETPORT 1", true,
+            [](auto& s) {
+                return s.oneShots == std::vector<OneShot>{{OneShotKind::late, 5, {}, "GETPORT 1"}};
+            }},
+        ControlCase{"ONCE extra \\x00 GETADC 1", true,
+                    [](auto& s) {
+                        return s.oneShots ==
+                               std::vector<OneShot>{{OneShotKind::extra, 0, {"\0", 1}, "GETADC 1"}};
+                    }},
+        ControlCase{"once none", true, unchanged}, ControlCase{"input 5 open", false, unchanged},
         ControlCase{"input 1 ajar", false, unchanged}, ControlCase{"input 1", false, unchanged},
         ControlCase{"input 1 open extra", false, unchanged},
         ControlCase{"adc 1 1024", false, unchanged}, ControlCase{"adc 1 -1", false, unchanged},
         ControlCase{"adc 1 99999999999999999999999", false, unchanged},
         ControlCase{"relay 9 on", false, unchanged}, ControlCase{"relay 1 maybe", false, unchanged},
         ControlCase{"fault", false, unchanged}, ControlCase{"fault delay x", false, unchanged},
-        ControlCase{"status now", false, unchanged}, ControlCase{"jump", false, unchanged},
-        ControlCase{"", false, unchanged}),
+        ControlCase{"once", false, unchanged}, ControlCase{"once late 5", false, unchanged},
+        ControlCase{"once mute now", false, unchanged}, ControlCase{"status now", false, unchanged},
+        ControlCase{"jump", false, unchanged}, ControlCase{"", false, unchanged}),
     [](const auto& info) { return "Case" + std::to_string(info.index); });
 
 TEST(BoardSimControl, StatusShowsTheWholeBoard) {
@@ -103,8 +114,27 @@ TEST(BoardSimControl, StatusEscapesUnprintableDisplayBytes) {
 TEST(BoardSimControl, HelpListsEveryControl) {
     BoardSimulator simulator{SimulatorConfig{}};
     const std::string help = executeControlLine(simulator, "help");
-    for (const char* word : {"status", "input", "adc", "relay", "silent", "delay", "close-after",
-                             "reset-after", "split", "long", "reply", "unsolicited"}) {
+    for (const char* word : {"status",
+                             "input",
+                             "adc",
+                             "relay",
+                             "silent",
+                             "delay",
+                             "close-after",
+                             "reset-after",
+                             "split",
+                             "long",
+                             "reply",
+                             "unsolicited",
+                             "once late",
+                             "once split",
+                             "once extra",
+                             "once close-after",
+                             "once reset-after",
+                             "once mute",
+                             "once refuse",
+                             "once ignore",
+                             "once none"}) {
         EXPECT_NE(help.find(word), std::string::npos) << word;
     }
     EXPECT_TRUE(help.ends_with("ok\n"));

@@ -27,6 +27,7 @@ TEST(BoardSimOptions, DefaultsServeTheBoardPortOnLoopback) {
     EXPECT_FALSE(options.simulator.allowNonLoopback);
     EXPECT_FALSE(options.controlPort.has_value());
     EXPECT_TRUE(options.fault.empty());
+    EXPECT_TRUE(options.once.empty());
 }
 
 TEST(BoardSimOptions, TakesEveryOption) {
@@ -38,6 +39,13 @@ TEST(BoardSimOptions, TakesEveryOption) {
     EXPECT_TRUE(options.simulator.demo);
     EXPECT_TRUE(options.simulator.verbose);
     EXPECT_EQ(options.fault, "close-after 3");
+}
+
+TEST(BoardSimOptions, OnceMayBeGivenAgainAndKeepsItsOrder) {
+    const Options options = parsed(
+        {"--once", "extra zz\\r\\n GETADC 1", "--once=late 2600 GETPORT 2", "--once", "mute"});
+    EXPECT_EQ(options.once,
+              (std::vector<std::string>{"extra zz\\r\\n GETADC 1", "late 2600 GETPORT 2", "mute"}));
 }
 
 TEST(BoardSimOptions, NonLoopbackOnlyWhenExplicitlyAllowed) {
@@ -86,7 +94,9 @@ INSTANTIATE_TEST_SUITE_P(
         RefusedCase{{"--host", "board.example"}, "IPv4 address"},
         RefusedCase{{"--demo=yes"}, "takes no value"},
         RefusedCase{{"--fault", "sometimes"}, "--fault"},
-        RefusedCase{{"--fault", "delay"}, "--fault"},
+        RefusedCase{{"--fault", "delay"}, "--fault"}, RefusedCase{{"--once"}, "needs a value"},
+        RefusedCase{{"--once", "late 100"}, "--once: once late needs a number"},
+        RefusedCase{{"--once", "mute", "--once", "sometimes"}, "--once: unknown one-shot"},
         RefusedCase{{"--tell", "50291"}, "needs a value"},
         RefusedCase{{"--tell", "0", "status"}, "control port"},
         RefusedCase{{"--tell", "50291", " "}, "control line"},

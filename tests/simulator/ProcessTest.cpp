@@ -82,6 +82,25 @@ TEST_F(BoardSimProcess, FaultFromTheCommandLineHoldsFromTheStart) {
     EXPECT_EQ(client.receiveOnce().kind, Received::Kind::closed);
 }
 
+TEST_F(BoardSimProcess, OneShotsFromTheCommandLineWaitFromTheStart) {
+    const Ports ports =
+        startSimulator({"--once", "extra zz\\r\\n GETADC 1", "--once", "close-after 2"});
+    const auto pending = tell(ports, "status");
+    ASSERT_TRUE(pending.has_value());
+    EXPECT_NE(pending->out.find("\nonce extra zz\\r\\n GETADC 1\nonce close-after 2\n"),
+              std::string::npos)
+        << pending->out;
+    {
+        SimTestClient client(ports.board);
+        EXPECT_EQ(client.ask("GETADC 1", 2), "512\r\nzz\r\n");
+        EXPECT_EQ(client.ask("GETADC 1"), "512\r\n");
+        EXPECT_EQ(client.receiveOnce().kind, Received::Kind::closed);
+    }
+    const auto fired = tell(ports, "status");
+    ASSERT_TRUE(fired.has_value());
+    EXPECT_EQ(fired->out.find("once "), std::string::npos) << fired->out;
+}
+
 TEST_F(BoardSimProcess, VerboseLogsEachCommandOnStderr) {
     const Ports ports = startSimulator({"--verbose"});
     {
@@ -135,7 +154,8 @@ TEST(BoardSimCommandLine, HelpExplainsOptionsFaultsAndControls) {
     EXPECT_EQ(finished->exitStatus, 0);
     for (const char* part :
          {"--host", "--port", "--control-port", "--demo", "--fault", "--verbose",
-          "--allow-non-loopback", "--tell", "SIGTERM", "close-after", "unsolicited", "input N"}) {
+          "--allow-non-loopback", "--tell", "SIGTERM", "close-after", "unsolicited", "input N",
+          "--once", "once late MS COMMAND", "once ignore MS"}) {
         EXPECT_NE(finished->out.find(part), std::string::npos) << part;
     }
 }

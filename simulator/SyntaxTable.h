@@ -1,0 +1,30 @@
+#pragma once
+// Lookups in the tables of named modes that the control-line parsers keep: each row has a
+// `name` typed by users (any letter case) and a `kind` the program works with.
+
+#include <array>
+#include <cstddef>
+#include <string_view>
+
+#include "simulator/Text.h"
+
+namespace torvek::sim {
+
+template <typename Row, std::size_t N>
+const Row* findByName(const std::array<Row, N>& table, std::string_view name) {
+    for (const auto& row : table) {
+        if (equalsIgnoringCase(row.name, name)) return &row;
+    }
+    return nullptr;
+}
+
+// The first row when no row has the kind, so a table without it still describes something.
+template <typename Row, std::size_t N, typename Kind>
+const Row& findByKind(const std::array<Row, N>& table, Kind kind) {
+    for (const auto& row : table) {
+        if (row.kind == kind) return row;
+    }
+    return table.front();
+}
+
+}  // namespace torvek::sim
