@@ -238,98 +238,116 @@ INSTANTIATE_TEST_SUITE_P(Drain, FoundGoneWhileDraining,
 
 // --- Which outcomes drop the link ---
 
-struct DropCase {
-    const char* name;
-    std::size_t firstFailed;  // the exchange that finds the connection gone
-    std::size_t sent;         // commands that reached the board
-    void (*arrange)(fake::FakeTransport& board);
+// What goes wrong in one exchange of an otherwise answering poll.
+enum class Upset {
+    sendFindsItGone,
+    sendFails,
+    replyFindsItClosed,
+    replyFindsItReset,
+    replyWaitEnds
 };
 
-void PrintTo(const DropCase& c, std::ostream* os) {
-    *os << c.name;
-}
-
-constexpr std::size_t kDropAt = 4;
-
-const DropCase kDrops[] = {
-    {"SendFindsTheConnectionGone", kDropAt, kDropAt,
-     [](fake::FakeTransport& board) {
-         board.sendOutcomes.assign(kDropAt, Sent::Outcome::sent);
-         board.sendOutcomes.push_back(Sent::Outcome::connectionGone);
-     }},
-    {"ReceiveFindsItClosedByTheBoard", kDropAt, kDropAt + 1,
-     [](fake::FakeTransport& board) {
-         board.script = answering(kBoard, kDropAt, {fake::Reply::closed()});
-     }},
-    {"ReceiveFindsItReset", kDropAt, kDropAt + 1,
-     [](fake::FakeTransport& board) {
-         board.script = answering(kBoard, kDropAt, {fake::Reply::failure()});
-     }},
-    // A board whose power was cut answers nothing and sends no reset.
-    {"SilentPoll", 0, kExchangesPerPoll,
-     [](fake::FakeTransport& board) {
-         board.script = answeringEveryCommand(fake::Reply::waitEnded());
-     }},
-};
-
-class DroppedLink : public LinkRecovery, public ::testing::WithParamInterface<DropCase> {};
-
-TEST_P(DroppedLink, ClosesTheLinkAndTheRestOfThePollFailsWithoutSending) {
-    const DropCase& c = GetParam();
-    c.arrange(board);
-    poll();
-    EXPECT_EQ(board.closes, 1);
-    EXPECT_FALSE(linkOpen());
-    EXPECT_EQ(board.sent, commands(0, c.sent));
-    expectPollShows(failedFrom(kBoard, c.firstFailed));
-    EXPECT_TRUE(board.reopenWaits.empty()) << "the attempt belongs to the next poll";
-}
-
-INSTANTIATE_TEST_SUITE_P(Kinds, DroppedLink, ::testing::ValuesIn(kDrops),
-                         [](const auto& info) { return std::string(info.param.name); });
-
-// One silent reply or one send that failed without losing the connection leaves the link as it
-// is: only that exchange shows nothing.
-struct KeptCase {
+struct UpsetCase {
     std::string name;
     std::size_t exchange;
-    bool sendFails;  // otherwise the reply's wait ends
+    Upset upset;
 };
 
-void PrintTo(const KeptCase& c, std::ostream* os) {
+void PrintTo(const UpsetCase& c, std::ostream* os) {
     *os << c.name;
 }
 
-std::vector<KeptCase> keptCases() {
-    std::vector<KeptCase> cases;
-    for (std::size_t exchange = 0; exchange < kExchangesPerPoll; ++exchange) {
-        const std::string at = std::to_string(exchange);
-        cases.push_back({"WaitEndsAtExchange" + at, exchange, false});
-        cases.push_back({"SendFailsAtExchange" + at, exchange, true});
+void arrange(fake::FakeTransport& board, std::size_t exchange, Upset upset) {
+    const auto sendAt = [&](Sent::Outcome outcome) {
+        board.sendOutcomes.assign(exchange, Sent::Outcome::sent);
+        board.sendOutcomes.push_back(outcome);
+    };
+    switch (upset) {
+        case Upset::sendFindsItGone:
+            return sendAt(Sent::Outcome::connectionGone);
+        case Upset::sendFails:
+            return sendAt(Sent::Outcome::failed);
+        case Upset::replyFindsItClosed:
+            board.script = answering(kBoard, exchange, {fake::Reply::closed()});
+            return;
+        case Upset::replyFindsItReset:
+            board.script = answering(kBoard, exchange, {fake::Reply::failure()});
+            return;
+        case Upset::replyWaitEnds:
+            board.script = answering(kBoard, exchange, {fake::Reply::waitEnded()});
+            return;
+    }
+}
+
+bool sendUpset(Upset upset) {
+    return upset == Upset::sendFindsItGone || upset == Upset::sendFails;
+}
+
+std::vector<UpsetCase> upsetCases(const std::vector<std::pair<Upset, std::string>>& upsets) {
+    std::vector<UpsetCase> cases;
+    for (const auto& [upset, name] : upsets) {
+        for (std::size_t exchange = 0; exchange < kExchangesPerPoll; ++exchange)
+            cases.push_back({name + "AtExchange" + std::to_string(exchange), exchange, upset});
     }
     return cases;
 }
 
-class KeptLink : public LinkRecovery, public ::testing::WithParamInterface<KeptCase> {};
+// The connection is gone: the link closes at once, wherever in the poll that shows, and the
+// rest of the poll fails without a send.
+class DroppedLink : public LinkRecovery, public ::testing::WithParamInterface<UpsetCase> {};
+
+TEST_P(DroppedLink, ClosesTheLinkAndTheRestOfThePollFailsWithoutSending) {
+    const UpsetCase& c = GetParam();
+    arrange(board, c.exchange, c.upset);
+    poll();
+    EXPECT_EQ(board.closes, 1);
+    EXPECT_FALSE(linkOpen());
+    EXPECT_EQ(board.sent, commands(0, sendUpset(c.upset) ? c.exchange : c.exchange + 1));
+    expectPollShows(failedFrom(kBoard, c.exchange));
+    EXPECT_TRUE(board.reopenWaits.empty()) << "the attempt belongs to the next poll";
+}
+
+INSTANTIATE_TEST_SUITE_P(Kinds, DroppedLink,
+                         ::testing::ValuesIn(upsetCases({
+                             {Upset::sendFindsItGone, "SendFindsItGone"},
+                             {Upset::replyFindsItClosed, "ReplyFindsItClosed"},
+                             {Upset::replyFindsItReset, "ReplyFindsItReset"},
+                         })),
+                         [](const auto& info) { return info.param.name; });
+
+// A board whose power was cut answers nothing and sends no reset.
+TEST_F(LinkRecovery, PollWithoutOneByteDropsTheLink) {
+    board.script = answeringEveryCommand(fake::Reply::waitEnded());
+    poll();
+    EXPECT_EQ(board.closes, 1);
+    EXPECT_FALSE(linkOpen());
+    EXPECT_EQ(board.sent, kAllCommands);
+    expectPollShows(failedFrom(kBoard, 0));
+    EXPECT_TRUE(board.reopenWaits.empty()) << "the attempt belongs to the next poll";
+}
+
+// One silent reply or one send that failed without losing the connection leaves the link as it
+// is: only that exchange shows nothing.
+class KeptLink : public LinkRecovery, public ::testing::WithParamInterface<UpsetCase> {};
 
 TEST_P(KeptLink, OneExchangeWithoutAReplyIsNoDrop) {
-    const KeptCase& c = GetParam();
-    if (c.sendFails) {
-        board.sendOutcomes.assign(c.exchange, Sent::Outcome::sent);
-        board.sendOutcomes.push_back(Sent::Outcome::failed);
-    } else {
-        board.script = answering(kBoard, c.exchange, {fake::Reply::waitEnded()});
-    }
+    const UpsetCase& c = GetParam();
+    arrange(board, c.exchange, c.upset);
     poll();
     EXPECT_EQ(board.closes, 0);
     EXPECT_TRUE(linkOpen());
     std::vector<std::string> reached = kAllCommands;
-    if (c.sendFails) reached.erase(reached.begin() + static_cast<std::ptrdiff_t>(c.exchange));
+    if (sendUpset(c.upset))
+        reached.erase(reached.begin() + static_cast<std::ptrdiff_t>(c.exchange));
     EXPECT_EQ(board.sent, reached);
     expectPollShows(failedAt(kBoard, c.exchange));
 }
 
-INSTANTIATE_TEST_SUITE_P(Exchanges, KeptLink, ::testing::ValuesIn(keptCases()),
+INSTANTIATE_TEST_SUITE_P(Exchanges, KeptLink,
+                         ::testing::ValuesIn(upsetCases({
+                             {Upset::replyWaitEnds, "ReplyWaitEnds"},
+                             {Upset::sendFails, "SendFails"},
+                         })),
                          [](const auto& info) { return info.param.name; });
 
 // --- The next poll reaches the board again ---
