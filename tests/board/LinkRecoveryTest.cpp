@@ -371,13 +371,22 @@ TEST_F(LinkRecovery, AcceptedAttemptShowsTheBoardsNewValues) {
     expectPollShows(kRestartedBoard);
 }
 
-class FailedAttempt : public LinkRecovery, public ::testing::WithParamInterface<fake::Reconnect> {};
+struct AttemptCase {
+    const char* name;
+    fake::Reconnect reconnect;
+};
+
+void PrintTo(const AttemptCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class FailedAttempt : public LinkRecovery, public ::testing::WithParamInterface<AttemptCase> {};
 
 // One attempt per poll: a failed one leaves the poll to fail at once, the next poll tries again.
 TEST_P(FailedAttempt, LeavesTheLinkClosedAndThePollFailsWithoutSending) {
     dropTheLink();
     board.script = answering(kBoard);
-    board.reconnects = {GetParam()};
+    board.reconnects = {GetParam().reconnect};
     const std::size_t sentBefore = board.sent.size();
     poll();
     EXPECT_EQ(board.reopenWaits, std::vector<int>{kReconnectWaitMs});
@@ -393,11 +402,9 @@ TEST_P(FailedAttempt, LeavesTheLinkClosedAndThePollFailsWithoutSending) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Attempts, FailedAttempt,
-                         ::testing::Values(fake::Reconnect::refused, fake::Reconnect::waitRanOut),
-                         [](const auto& info) {
-                             return info.param == fake::Reconnect::refused ? "Refused"
-                                                                           : "WaitRanOut";
-                         });
+                         ::testing::Values(AttemptCase{"Refused", fake::Reconnect::refused},
+                                           AttemptCase{"WaitRanOut", fake::Reconnect::waitRanOut}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 // --- Bytes out of their place do not shift later exchanges ---
 
