@@ -153,6 +153,16 @@ protected:
         }
     }
 
+    // The poll closed the link once, after these sends; the exchanges from firstFailed on show
+    // what a failed exchange shows, and no attempt to reconnect was made yet.
+    void expectDropped(const std::vector<std::string>& sent, std::size_t firstFailed) const {
+        EXPECT_EQ(board.closes, 1);
+        EXPECT_FALSE(linkOpen());
+        EXPECT_EQ(board.sent, sent);
+        expectPollShows(failedFrom(kBoard, firstFailed));
+        EXPECT_TRUE(board.reopenWaits.empty()) << "the attempt belongs to the next poll";
+    }
+
     fake::FakeTransport board;  // outlives the state's link
     MonitorState state;
     oracle::Screen before;
@@ -300,11 +310,7 @@ TEST_P(DroppedLink, ClosesTheLinkAndTheRestOfThePollFailsWithoutSending) {
     const UpsetCase& c = GetParam();
     arrange(board, c.exchange, c.upset);
     poll();
-    EXPECT_EQ(board.closes, 1);
-    EXPECT_FALSE(linkOpen());
-    EXPECT_EQ(board.sent, commands(0, sendUpset(c.upset) ? c.exchange : c.exchange + 1));
-    expectPollShows(failedFrom(kBoard, c.exchange));
-    EXPECT_TRUE(board.reopenWaits.empty()) << "the attempt belongs to the next poll";
+    expectDropped(commands(0, sendUpset(c.upset) ? c.exchange : c.exchange + 1), c.exchange);
 }
 
 INSTANTIATE_TEST_SUITE_P(Kinds, DroppedLink,
@@ -319,11 +325,7 @@ INSTANTIATE_TEST_SUITE_P(Kinds, DroppedLink,
 TEST_F(LinkRecovery, PollWithoutOneByteDropsTheLink) {
     board.script = answeringEveryCommand(fake::Reply::waitEnded());
     poll();
-    EXPECT_EQ(board.closes, 1);
-    EXPECT_FALSE(linkOpen());
-    EXPECT_EQ(board.sent, kAllCommands);
-    expectPollShows(failedFrom(kBoard, 0));
-    EXPECT_TRUE(board.reopenWaits.empty()) << "the attempt belongs to the next poll";
+    expectDropped(kAllCommands, 0);
 }
 
 // One silent reply or one send that failed without losing the connection leaves the link as it
