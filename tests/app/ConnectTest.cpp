@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <optional>
 #include <stdexcept>
 #include <string>
@@ -13,7 +14,9 @@
 #include "app/PaintedWork.h"
 #include "app/Startup.h"
 #include "board/BoardLink.h"
+#include "platform/system/TcpTransport.h"
 #include "tests/app/AppTestSupport.h"
+#include "tests/support/FullListener.h"
 
 namespace torvek {
 namespace {
@@ -38,9 +41,12 @@ protected:
     }
 
     std::optional<int> connect(const std::string& host, int port) {
+        return connectThrough(fp.platform, host, port);
+    }
+    std::optional<int> connectThrough(Platform& platform, const std::string& host, int port) {
         state.settings.boardHost = host;
         state.settings.boardPort = port;
-        return test::exitStatusOf([&] { connectToBoard(state, fp.platform); });
+        return test::exitStatusOf([&] { connectToBoard(state, platform); });
     }
 
     const ControlSpec& connectingLabel() const { return fp.ui.controlsEverAdded.at(0).layout; }
@@ -121,6 +127,37 @@ TEST_F(ConnectToBoard, WindowThatCannotOpenEndsWithoutAMessageOrAConnection) {
     EXPECT_FALSE(state.link.has_value());
     EXPECT_FALSE(state.socketLayerStarted);
     EXPECT_TRUE(fp.transport.opens.empty());
+}
+
+// Not the default wait, so that the transport shows where its wait came from.
+TEST_F(ConnectToBoard, TheStreamWaitsAsLongAsTheSettingSays) {
+    state.settings.connectWaitMs = 4321;
+    EXPECT_FALSE(connect("127.0.0.1", 50290).has_value());
+    ASSERT_EQ(fp.transport.opens.size(), 2u);
+    ASSERT_EQ(fp.transport.connectWaits.size(), 2u);
+    EXPECT_EQ(fp.transport.opens[1].kind, LinkKind::stream);
+    EXPECT_EQ(fp.transport.connectWaits[1], 4321);
+}
+
+// An address where nothing answers connection requests: the real transport gives up after the
+// setting's wait and the operator hears what a refused connection tells.
+TEST_F(ConnectToBoard, UnansweredConnectEndsAfterTheSettingsWaitAsBoardNotFound) {
+    const test::FullListener full;
+    ASSERT_TRUE(full.full()) << "the accept queue could not be filled";
+    TcpTransport tcp;
+    Platform real{fp.ui, fp.clock, fp.sound, fp.process, tcp};
+    state.settings.connectWaitMs = 1000;
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_EQ(connectThrough(real, "127.0.0.1", full.port()), 0);
+    // Far below the built-in wait: only the setting's wait was taken.
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(10));
+    ASSERT_EQ(fp.ui.messages.size(), 1u);
+    EXPECT_EQ(fp.ui.messages[0].caption, "AVR-NET-IO: Problem");
+    EXPECT_EQ(fp.ui.messages[0].text, kBoardNotFound);
+    EXPECT_TRUE(probeAtMessage);
+    EXPECT_FALSE(linkAtMessage);
+    EXPECT_FALSE(state.link.has_value());
+    EXPECT_FALSE(state.socketLayerStarted);
 }
 
 // What the worker made, or what it threw, comes back to the caller while the windows are painted.

@@ -102,11 +102,7 @@ TEST_F(ConsoleTest, ClosedConnectionShowsEmptyReplyLine) {
     answerAlways({fake::Reply::closed()});
     for (const std::string command : {"GETSTATUS", "GETIP", "WriteLCD 1.x"}) {
         SCOPED_TRACE(command);
-        type(command);
-        sendConsoleCommand(state, fake.platform, control::console);
-        EXPECT_EQ(state.replyText, "");
-        EXPECT_EQ(log().lines, (std::vector<std::string>{">" + command, ""}));
-        EXPECT_TRUE(fake.ui.control(control::sendButton).enabled);
+        sendExpectingEmptyReply(command);
     }
 }
 
@@ -114,17 +110,11 @@ TEST_F(ConsoleTest, ClosedConnectionShowsEmptyReplyLine) {
 TEST_F(ConsoleTest, NoReplyShowsEmptyReplyLine) {
     for (const fake::Reply& reply : {fake::Reply::waitEnded(), fake::Reply::failure()}) {
         answerAlways({reply});
-        type("GETSTATUS");
-        sendConsoleCommand(state, fake.platform, control::console);
-        EXPECT_EQ(state.replyText, "");
-        EXPECT_EQ(log().lines, (std::vector<std::string>{">GETSTATUS", ""}));
-        EXPECT_TRUE(fake.ui.control(control::sendButton).enabled);
+        sendExpectingEmptyReply("GETSTATUS");
     }
     EXPECT_EQ(wire(), "GETSTATUS \\r\\nGETSTATUS \\r\\n");
 }
 
-// One receive per command: a reply in two pieces shows its first, the second is the next
-// command's reply.
 // One receive per command: the later piece is stale by the next command and thrown away.
 TEST_F(ConsoleTest, ReplyInPiecesShowsOnlyTheFirstAndTheNextCommandItsOwn) {
     answerAlways({fake::Reply::of("S01"), fake::Reply::of("01")});

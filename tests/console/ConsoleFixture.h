@@ -9,6 +9,7 @@
 
 #include "app/Controls.h"
 #include "board/BoardLink.h"
+#include "console/Console.h"
 #include "state/MonitorState.h"
 #include "tests/fakes/FakePlatform.h"
 
@@ -35,6 +36,15 @@ protected:
 
     fake::FakeControl& log() { return fake.ui.control(control::consoleLog); }
     void type(const std::string& text) { fake.ui.setText(control::commandField, text); }
+
+    // Types and sends the command: the log shows it with an empty reply, the button usable again.
+    void sendExpectingEmptyReply(const std::string& command) {
+        type(command);
+        sendConsoleCommand(state, fake.platform, control::console);
+        EXPECT_EQ(state.replyText, "");
+        EXPECT_EQ(log().lines, (std::vector<std::string>{">" + command, ""}));
+        EXPECT_TRUE(fake.ui.control(control::sendButton).enabled);
+    }
 
     fake::FakeTransport& board() { return fake.transport; }
     // Everything the board received, however the sends split it.

@@ -1,0 +1,465 @@
+// The link to a scripted board without any socket: what is thrown away before a command, which
+// outcomes count as a dropped connection, and how a later poll reaches the board again.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstring>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "board/BoardLink.h"
+#include "board/PollCycle.h"
+#include "state/MonitorState.h"
+#include "tests/fakes/FakeTransport.h"
+#include "tests/oracle/BoardRules.h"
+
+namespace torvek::test {
+namespace {
+
+using oracle::kExchangesPerPoll;
+using oracle::PollTexts;
+
+// Not the default, so that the attempt shows where its wait came from.
+constexpr int kReconnectWaitMs = 123;
+
+// A board's replies in the order of the poll's commands. No two are alike, so a reply that
+// lands in another exchange's place shows in the state.
+const PollTexts kBoard = {"AVR-NET-IO v1.03\r\n",
+                          "192.168.1.90\r\n",
+                          "192.168.1.1\r\n",
+                          "255.255.255.0\r\n",
+                          "S00001011\r\n",
+                          "512\r\n",
+                          "100\r\n",
+                          "1\r\n",
+                          "0\r\n"};
+// The same board after a restart: every value differs from before.
+const PollTexts kRestartedBoard = {"AVR-NET-IO v1.04\r\n",
+                                   "10.0.0.90\r\n",
+                                   "10.0.0.1\r\n",
+                                   "255.0.0.0\r\n",
+                                   "S00000100\r\n",
+                                   "1023\r\n",
+                                   "7\r\n",
+                                   "0\r\n",
+                                   "1\r\n"};
+
+std::string command(std::size_t exchange) {
+    return std::string(oracle::kPollCommands.at(exchange));
+}
+
+std::vector<std::string> commands(std::size_t from, std::size_t to) {
+    std::vector<std::string> list;
+    for (std::size_t exchange = from; exchange < to; ++exchange)
+        list.push_back(command(exchange));
+    return list;
+}
+
+const std::vector<std::string> kAllCommands = commands(0, kExchangesPerPoll);
+
+// Answers each command of a poll with its text; `exchange` gets `answer` instead.
+fake::Script answering(const PollTexts& texts, std::size_t exchange = kExchangesPerPoll,
+                       fake::Answer answer = {}) {
+    return [texts, exchange, answer = std::move(answer)](const std::string& sent) {
+        for (std::size_t i = 0; i < kExchangesPerPoll; ++i) {
+            if (sent == command(i))
+                return i == exchange ? answer : fake::Answer{fake::Reply::of(texts[i])};
+        }
+        return fake::Answer{fake::Reply::of("?")};
+    };
+}
+
+fake::Script answeringEveryCommand(fake::Reply reply) {
+    return [reply](const std::string&) { return fake::Answer{reply}; };
+}
+
+// What a poll shows when the given exchanges received nothing.
+PollTexts failedFrom(PollTexts texts, std::size_t firstFailed) {
+    std::fill(texts.begin() + static_cast<std::ptrdiff_t>(firstFailed), texts.end(), "");
+    return texts;
+}
+
+PollTexts failedAt(PollTexts texts, std::size_t exchange) {
+    texts.at(exchange).clear();
+    return texts;
+}
+
+std::string withoutLineEnds(std::string text) {
+    std::erase_if(text, [](char c) { return c == '\r' || c == '\n'; });
+    return text;
+}
+
+ExchangeBuffer filledBuffer(std::size_t capacity, char fill) {
+    ExchangeBuffer buffer;
+    buffer.allocate(capacity);
+    std::memset(buffer.data(), fill, capacity);
+    return buffer;
+}
+
+class LinkRecovery : public ::testing::Test {
+protected:
+    void SetUp() override {
+        applyDefaults(state);
+        allocateExchangeBuffers(state);
+        state.settings.reconnectWaitMs = kReconnectWaitMs;
+        state.link = openBoardLink(board, "127.0.0.1", 50290, LinkKind::stream);
+        ASSERT_TRUE(state.link);
+        board.script = answering(kBoard);
+    }
+    void TearDown() override {
+        if (state.link) closeBoardLink(*state.link);
+    }
+
+    bool linkOpen() const { return state.link && state.link->connection->isOpen(); }
+
+    int exchange(std::string_view command, ExchangeBuffer& buffer) {
+        return exchangeWithBoard(*state.link, command, buffer, static_cast<int>(buffer.capacity()));
+    }
+
+    void poll() {
+        for (std::size_t i = 0; i < before.digitals.size(); ++i)
+            before.digitals[i] = state.digitals[i].status;
+        pollBoard(state);
+    }
+
+    // The board closes the connection at the first command of a poll.
+    void dropTheLink() {
+        board.script = answeringEveryCommand(fake::Reply::closed());
+        poll();
+        ASSERT_FALSE(linkOpen());
+        ASSERT_EQ(board.closes, 1);
+    }
+
+    std::vector<std::string> sentSince(std::size_t count) const {
+        return {board.sent.begin() + static_cast<std::ptrdiff_t>(count), board.sent.end()};
+    }
+
+    // Every value of the last poll as these replies decode.
+    void expectPollShows(const PollTexts& texts) const {
+        const oracle::Screen screen = oracle::screenAfterPoll(texts, before);
+        EXPECT_EQ(state.board.versionText, texts[0]);
+        EXPECT_EQ(state.board.ipText, texts[1]);
+        EXPECT_EQ(state.board.gatewayText, texts[2]);
+        EXPECT_EQ(state.board.maskText, texts[3]);
+        for (std::size_t output = 0; output < screen.relays.size(); ++output) {
+            EXPECT_EQ(state.outputs[output].status, screen.relays[output]) << "output " << output;
+        }
+        for (std::size_t input = 0; input < 2; ++input) {
+            EXPECT_EQ(state.analogs[input].raw, withoutLineEnds(texts[5 + input])) << input;
+            EXPECT_EQ(state.analogs[input].display, screen.analogs[input]) << input;
+            EXPECT_EQ(state.digitals[input].status, screen.digitals[input]) << input;
+        }
+    }
+
+    // The poll closed the link once, after these sends; the exchanges from firstFailed on show
+    // what a failed exchange shows, and no attempt to reconnect was made yet.
+    void expectDropped(const std::vector<std::string>& sent, std::size_t firstFailed) const {
+        EXPECT_EQ(board.closes, 1);
+        EXPECT_FALSE(linkOpen());
+        EXPECT_EQ(board.sent, sent);
+        expectPollShows(failedFrom(kBoard, firstFailed));
+        EXPECT_TRUE(board.reopenWaits.empty()) << "the attempt belongs to the next poll";
+    }
+
+    fake::FakeTransport board;  // outlives the state's link
+    MonitorState state;
+    oracle::Screen before;
+};
+
+// --- What is waiting before a command ---
+
+TEST_F(LinkRecovery, NothingWaitingLosesNoByteAndSendsTheCommandOnce) {
+    ExchangeBuffer buffer = filledBuffer(100, '#');
+    const int n = exchange(command(1), buffer);
+    EXPECT_EQ(receivedText(buffer, n), kBoard[1]);
+    EXPECT_EQ(board.sent, std::vector<std::string>{command(1)});
+    EXPECT_TRUE(board.pending.empty());
+    EXPECT_TRUE(linkOpen());
+}
+
+// Whatever the amount, up to the cap, the stale bytes go and the reply takes their place; they
+// never pass through the exchange's buffer, whose bytes behind the reply stay as they were.
+TEST_F(LinkRecovery, StaleBytesAreThrownAwayAndNeverWrittenIntoTheBuffer) {
+    const std::size_t scratch = BoardLink{}.staleBytes.size();
+    const std::size_t staleSizes[] = {1, 17, scratch, 3 * scratch + 5, kMaxStaleBytes};
+    for (const std::size_t size : staleSizes) {
+        SCOPED_TRACE(size);
+        board.pending.push_back(fake::Reply::of(std::string(size, 's')));
+        ExchangeBuffer buffer = filledBuffer(100, '#');
+        const std::size_t sentBefore = board.sent.size();
+        const int n = exchange(command(8), buffer);
+        ASSERT_EQ(receivedText(buffer, n), kBoard[8]);
+        const std::string behind(reinterpret_cast<const char*>(buffer.data()) + n,
+                                 buffer.capacity() - static_cast<std::size_t>(n));
+        EXPECT_EQ(behind, std::string(behind.size(), '#'));
+        EXPECT_EQ(sentSince(sentBefore), std::vector<std::string>{command(8)});
+        EXPECT_TRUE(board.pending.empty());
+    }
+    EXPECT_TRUE(linkOpen());
+}
+
+// A board that never stops sending cannot hold a command: the rest waits for the next one.
+TEST_F(LinkRecovery, AtMostTheCapIsThrownAwayBeforeOneCommand) {
+    const std::string stale(2 * kMaxStaleBytes + 10, 's');
+    board.pending.push_back(fake::Reply::of(stale));
+    ExchangeBuffer buffer = filledBuffer(100, '#');
+
+    const int first = exchange(command(1), buffer);
+    ASSERT_GT(first, 0);
+    ASSERT_FALSE(board.pending.empty());
+    EXPECT_EQ(board.pending.front().bytes.size(),
+              stale.size() - kMaxStaleBytes - static_cast<std::size_t>(first));
+
+    const int second = exchange(command(2), buffer);
+    EXPECT_EQ(receivedText(buffer, second), kBoard[2]);
+    EXPECT_TRUE(board.pending.empty());
+    EXPECT_EQ(board.sent, commands(1, 3));
+    EXPECT_TRUE(linkOpen());
+}
+
+struct GoneCase {
+    const char* name;
+    fake::Reply gone;
+};
+
+void PrintTo(const GoneCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class FoundGoneWhileDraining : public LinkRecovery,
+                               public ::testing::WithParamInterface<GoneCase> {};
+
+TEST_P(FoundGoneWhileDraining, ClosesTheLinkAndSendsNothing) {
+    board.pending = {fake::Reply::of("late"), GetParam().gone};
+    ExchangeBuffer buffer = filledBuffer(100, '#');
+    EXPECT_LT(exchange(command(1), buffer), 0);
+    EXPECT_TRUE(board.sent.empty());
+    EXPECT_EQ(board.closes, 1);
+    EXPECT_FALSE(linkOpen());
+    EXPECT_EQ(buffer.data()[0], '#');
+}
+
+INSTANTIATE_TEST_SUITE_P(Drain, FoundGoneWhileDraining,
+                         ::testing::Values(GoneCase{"ClosedByTheBoard", fake::Reply::closed()},
+                                           GoneCase{"Reset", fake::Reply::failure()}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// --- Which outcomes drop the link ---
+
+// What goes wrong in one exchange of an otherwise answering poll.
+enum class Upset {
+    sendFindsItGone,
+    sendFails,
+    replyFindsItClosed,
+    replyFindsItReset,
+    replyWaitEnds
+};
+
+struct UpsetCase {
+    std::string name;
+    std::size_t exchange;
+    Upset upset;
+};
+
+void PrintTo(const UpsetCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+void arrange(fake::FakeTransport& board, std::size_t exchange, Upset upset) {
+    const auto sendAt = [&](Sent::Outcome outcome) {
+        board.sendOutcomes.assign(exchange, Sent::Outcome::sent);
+        board.sendOutcomes.push_back(outcome);
+    };
+    switch (upset) {
+        case Upset::sendFindsItGone:
+            return sendAt(Sent::Outcome::connectionGone);
+        case Upset::sendFails:
+            return sendAt(Sent::Outcome::failed);
+        case Upset::replyFindsItClosed:
+            board.script = answering(kBoard, exchange, {fake::Reply::closed()});
+            return;
+        case Upset::replyFindsItReset:
+            board.script = answering(kBoard, exchange, {fake::Reply::failure()});
+            return;
+        case Upset::replyWaitEnds:
+            board.script = answering(kBoard, exchange, {fake::Reply::waitEnded()});
+            return;
+    }
+}
+
+bool sendUpset(Upset upset) {
+    return upset == Upset::sendFindsItGone || upset == Upset::sendFails;
+}
+
+std::vector<UpsetCase> upsetCases(const std::vector<std::pair<Upset, std::string>>& upsets) {
+    std::vector<UpsetCase> cases;
+    for (const auto& [upset, name] : upsets) {
+        for (std::size_t exchange = 0; exchange < kExchangesPerPoll; ++exchange)
+            cases.push_back({name + "AtExchange" + std::to_string(exchange), exchange, upset});
+    }
+    return cases;
+}
+
+// The connection is gone: the link closes at once, wherever in the poll that shows, and the
+// rest of the poll fails without a send.
+class DroppedLink : public LinkRecovery, public ::testing::WithParamInterface<UpsetCase> {};
+
+TEST_P(DroppedLink, ClosesTheLinkAndTheRestOfThePollFailsWithoutSending) {
+    const UpsetCase& c = GetParam();
+    arrange(board, c.exchange, c.upset);
+    poll();
+    expectDropped(commands(0, sendUpset(c.upset) ? c.exchange : c.exchange + 1), c.exchange);
+}
+
+INSTANTIATE_TEST_SUITE_P(Kinds, DroppedLink,
+                         ::testing::ValuesIn(upsetCases({
+                             {Upset::sendFindsItGone, "SendFindsItGone"},
+                             {Upset::replyFindsItClosed, "ReplyFindsItClosed"},
+                             {Upset::replyFindsItReset, "ReplyFindsItReset"},
+                         })),
+                         [](const auto& info) { return info.param.name; });
+
+// A board whose power was cut answers nothing and sends no reset.
+TEST_F(LinkRecovery, PollWithoutOneByteDropsTheLink) {
+    board.script = answeringEveryCommand(fake::Reply::waitEnded());
+    poll();
+    expectDropped(kAllCommands, 0);
+}
+
+// One silent reply or one send that failed without losing the connection leaves the link as it
+// is: only that exchange shows nothing.
+class KeptLink : public LinkRecovery, public ::testing::WithParamInterface<UpsetCase> {};
+
+TEST_P(KeptLink, OneExchangeWithoutAReplyIsNoDrop) {
+    const UpsetCase& c = GetParam();
+    arrange(board, c.exchange, c.upset);
+    poll();
+    EXPECT_EQ(board.closes, 0);
+    EXPECT_TRUE(linkOpen());
+    std::vector<std::string> reached = kAllCommands;
+    if (sendUpset(c.upset))
+        reached.erase(reached.begin() + static_cast<std::ptrdiff_t>(c.exchange));
+    EXPECT_EQ(board.sent, reached);
+    expectPollShows(failedAt(kBoard, c.exchange));
+}
+
+INSTANTIATE_TEST_SUITE_P(Exchanges, KeptLink,
+                         ::testing::ValuesIn(upsetCases({
+                             {Upset::replyWaitEnds, "ReplyWaitEnds"},
+                             {Upset::sendFails, "SendFails"},
+                         })),
+                         [](const auto& info) { return info.param.name; });
+
+// --- The next poll reaches the board again ---
+
+TEST_F(LinkRecovery, NoAttemptWhileTheLinkIsOpen) {
+    poll();
+    poll();
+    EXPECT_TRUE(board.reopenWaits.empty());
+    EXPECT_EQ(board.sent.size(), 2 * kAllCommands.size());
+    expectPollShows(kBoard);
+}
+
+TEST_F(LinkRecovery, AcceptedAttemptShowsTheBoardsNewValues) {
+    dropTheLink();
+    board.script = answering(kRestartedBoard);
+    const std::size_t sentBefore = board.sent.size();
+    poll();
+    EXPECT_EQ(board.reopenWaits, std::vector<int>{kReconnectWaitMs});
+    EXPECT_TRUE(linkOpen());
+    EXPECT_EQ(sentSince(sentBefore), kAllCommands);
+    expectPollShows(kRestartedBoard);
+}
+
+struct AttemptCase {
+    const char* name;
+    fake::Reconnect reconnect;
+};
+
+void PrintTo(const AttemptCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class FailedAttempt : public LinkRecovery, public ::testing::WithParamInterface<AttemptCase> {};
+
+// One attempt per poll: a failed one leaves the poll to fail at once, the next poll tries again.
+TEST_P(FailedAttempt, LeavesTheLinkClosedAndThePollFailsWithoutSending) {
+    dropTheLink();
+    board.script = answering(kBoard);
+    board.reconnects = {GetParam().reconnect};
+    const std::size_t sentBefore = board.sent.size();
+    poll();
+    EXPECT_EQ(board.reopenWaits, std::vector<int>{kReconnectWaitMs});
+    EXPECT_FALSE(linkOpen());
+    EXPECT_EQ(board.sent.size(), sentBefore);
+    expectPollShows(failedFrom(kBoard, 0));
+
+    poll();
+    EXPECT_EQ(board.reopenWaits, (std::vector<int>{kReconnectWaitMs, kReconnectWaitMs}));
+    EXPECT_TRUE(linkOpen());
+    EXPECT_EQ(sentSince(sentBefore), kAllCommands);
+    expectPollShows(kBoard);
+}
+
+INSTANTIATE_TEST_SUITE_P(Attempts, FailedAttempt,
+                         ::testing::Values(AttemptCase{"Refused", fake::Reconnect::refused},
+                                           AttemptCase{"WaitRanOut", fake::Reconnect::waitRanOut}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// --- Bytes out of their place do not shift later exchanges ---
+
+struct DisturbedCase {
+    std::string name;
+    std::size_t exchange;
+    fake::Answer answer;
+    PollTexts shown;  // what the disturbed poll shows
+};
+
+void PrintTo(const DisturbedCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+std::vector<DisturbedCase> disturbedCases() {
+    std::vector<DisturbedCase> cases;
+    for (std::size_t exchange = 0; exchange < kExchangesPerPoll; ++exchange) {
+        const std::string& text = kBoard[exchange];
+        const std::string at = std::to_string(exchange);
+        const std::string overlong = text + std::string(oracle::kReceiveLimits[exchange], 'x');
+        PollTexts cut = kBoard;
+        cut[exchange] = overlong.substr(0, oracle::kReceiveLimits[exchange]);
+        cases.push_back({"LateReplyAt" + at,
+                         exchange,
+                         {fake::Reply::waitEnded(), fake::Reply::of(text)},
+                         failedAt(kBoard, exchange)});
+        cases.push_back({"ExtraPieceAt" + at,
+                         exchange,
+                         {fake::Reply::of(text), fake::Reply::of("EXTRA\r\n")},
+                         kBoard});
+        cases.push_back({"OverlongReplyAt" + at, exchange, {fake::Reply::of(overlong)}, cut});
+    }
+    return cases;
+}
+
+class DisturbedPoll : public LinkRecovery, public ::testing::WithParamInterface<DisturbedCase> {};
+
+TEST_P(DisturbedPoll, EveryOtherValueAndTheNextPollStayInTheirPlaces) {
+    const DisturbedCase& c = GetParam();
+    board.script = answering(kBoard, c.exchange, c.answer);
+    poll();
+    expectPollShows(c.shown);
+
+    board.script = answering(kBoard);
+    poll();
+    expectPollShows(kBoard);
+    EXPECT_EQ(board.closes, 0);
+    EXPECT_TRUE(linkOpen());
+    EXPECT_EQ(board.sent.size(), 2 * kAllCommands.size());
+}
+
+INSTANTIATE_TEST_SUITE_P(Replies, DisturbedPoll, ::testing::ValuesIn(disturbedCases()),
+                         [](const auto& info) { return info.param.name; });
+
+}  // namespace
+}  // namespace torvek::test

@@ -1,0 +1,123 @@
+// The stream's connects through the real transport, on 127.0.0.1 only: how long one may wait for
+// a board that does not answer, and where a reopen goes.
+
+#include <arpa/inet.h>
+#include <gtest/gtest.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+
+#include <chrono>
+#include <functional>
+#include <memory>
+#include <vector>
+
+#include "platform/system/Socket.h"
+#include "platform/system/TcpTransport.h"
+#include "tests/support/FullListener.h"
+
+namespace torvek {
+namespace {
+
+using Clock = std::chrono::steady_clock;
+using std::chrono::milliseconds;
+
+// Only catches a hang: far beyond any wait used here, even on a loaded machine.
+constexpr milliseconds kHangBound(10'000);
+
+std::uint32_t loopbackAddress() {
+    return htonl(INADDR_LOOPBACK);
+}
+
+sockaddr_in addressOf(int fd, int (*query)(int, sockaddr*, socklen_t*)) {
+    sockaddr_in address{};
+    socklen_t length = sizeof address;
+    query(fd, reinterpret_cast<sockaddr*>(&address), &length);
+    return address;
+}
+
+net::FileDescriptor acceptWithin(int listenFd, milliseconds timeout) {
+    if (!net::waitReadable(listenFd, timeout)) return {};
+    return net::acceptClient(listenFd);
+}
+
+// Runs the connect attempt and checks that it failed only once its wait was over.
+void expectGivesUpAfter(milliseconds wait, const std::function<bool()>& connects) {
+    const Clock::time_point start = Clock::now();
+    EXPECT_FALSE(connects());
+    const auto took = std::chrono::duration_cast<milliseconds>(Clock::now() - start);
+    EXPECT_GE(took, wait);
+    EXPECT_LT(took, kHangBound);
+}
+
+TEST(StreamConnectWait, OpenToAListenerWithAFullQueueGivesNothingAfterTheWait) {
+    const test::FullListener full;
+    ASSERT_TRUE(full.full()) << "the accept queue could not be filled";
+    TcpTransport transport;
+    expectGivesUpAfter(milliseconds(1000), [&] {
+        return transport.open(LinkKind::stream, "127.0.0.1", full.port(), 1000) != nullptr;
+    });
+}
+
+// The board dropped the link and its address now takes no connection: the reopen must give up
+// after its own wait, not after the system's minutes of retries.
+TEST(StreamConnectWait, ReopenToAListenerWithAFullQueueGivesUpAfterTheWait) {
+    const net::FileDescriptor listener = net::listenTcp("127.0.0.1", 0, false);
+    TcpTransport transport;
+    const std::unique_ptr<Connection> connection =
+        transport.open(LinkKind::stream, "127.0.0.1", net::localPort(listener.get()), 1000);
+    ASSERT_TRUE(connection);
+    net::FileDescriptor board = acceptWithin(listener.get(), kHangBound);
+    ASSERT_TRUE(board.valid());
+    net::resetConnection(board);
+    connection->close();
+    std::vector<net::FileDescriptor> waiting;
+    ASSERT_TRUE(test::fillAcceptQueue(listener.get(), waiting));
+
+    expectGivesUpAfter(milliseconds(500), [&] { return connection->reopen(500); });
+    EXPECT_FALSE(connection->isOpen());
+}
+
+TEST(StreamReopen, GoesToTheAddressAndPortOfTheFirstConnect) {
+    const net::FileDescriptor listener = net::listenTcp("127.0.0.1", 0, false);
+    const std::uint16_t port = net::localPort(listener.get());
+    TcpTransport transport;
+    const std::unique_ptr<Connection> connection =
+        transport.open(LinkKind::stream, "localhost", port, 1000);
+    ASSERT_TRUE(connection);
+    const net::FileDescriptor first = acceptWithin(listener.get(), kHangBound);
+    ASSERT_TRUE(first.valid());
+    connection->close();
+
+    ASSERT_TRUE(connection->reopen(1000));
+    const net::FileDescriptor second = acceptWithin(listener.get(), kHangBound);
+    ASSERT_TRUE(second.valid()) << "the reopened connection did not reach the listener";
+    const auto& stream = dynamic_cast<const TcpConnection&>(*connection);
+    const sockaddr_in client = addressOf(stream.descriptor(), ::getsockname);
+    const sockaddr_in seenByListener = addressOf(second.get(), ::getpeername);
+    EXPECT_EQ(seenByListener.sin_addr.s_addr, client.sin_addr.s_addr);
+    EXPECT_EQ(seenByListener.sin_port, client.sin_port);
+    const sockaddr_in peer = addressOf(stream.descriptor(), ::getpeername);
+    EXPECT_EQ(peer.sin_addr.s_addr, loopbackAddress());
+    EXPECT_EQ(ntohs(peer.sin_port), port);
+    EXPECT_EQ(stream.remoteAddress(), loopbackAddress());
+    EXPECT_EQ(stream.remotePort(), port);
+    // The first connection was closed, not left behind.
+    char byte = 0;
+    EXPECT_TRUE(net::waitReadable(first.get(), kHangBound));
+    EXPECT_EQ(::recv(first.get(), &byte, 1, MSG_DONTWAIT), 0);
+}
+
+// A refusal is an answer: nothing is left to wait for.
+TEST(StreamReopen, RefusedPortGivesFalseWithoutWaitingItsWait) {
+    const net::FileDescriptor notListening = net::bindLoopback(SOCK_STREAM);
+    ASSERT_TRUE(notListening.valid());
+    TcpConnection dropped(LinkKind::stream, net::FileDescriptor{}, loopbackAddress(),
+                          net::localPort(notListening.get()));
+    const Clock::time_point start = Clock::now();
+    EXPECT_FALSE(dropped.reopen(static_cast<int>(kHangBound.count())));
+    EXPECT_LT(Clock::now() - start, kHangBound);
+    EXPECT_FALSE(dropped.isOpen());
+}
+
+}  // namespace
+}  // namespace torvek
