@@ -179,6 +179,19 @@ TEST_F(LinkRecovery, NothingWaitingLosesNoByteAndSendsTheCommandOnce) {
     EXPECT_TRUE(linkOpen());
 }
 
+// The drain only takes what is there; each reply waits as long as the settings say.
+TEST_F(LinkRecovery, OnlyTheRepliesWaitAndForAsLongAsTheSettingsSay) {
+    state.settings.replyWaitMs = 321;
+    poll();
+    std::vector<int> expected;
+    for (int exchange = 0; exchange < 9; ++exchange) {
+        expected.push_back(0);    // the drain: nothing waiting
+        expected.push_back(321);  // the reply
+    }
+    expected.insert(expected.begin(), 0);  // the poll first looks whether the board has gone
+    EXPECT_EQ(board.receiveWaits, expected);
+}
+
 // Whatever the amount, up to the cap, the stale bytes go and the reply takes their place; they
 // never pass through the exchange's buffer, whose bytes behind the reply stay as they were.
 TEST_F(LinkRecovery, StaleBytesAreThrownAwayAndNeverWrittenIntoTheBuffer) {

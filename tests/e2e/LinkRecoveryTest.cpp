@@ -48,8 +48,9 @@ struct Progress {
     int clicksAtDisturbance = 0;
     std::size_t messagesBefore = 0;
     int clicksOnTrueConnection = -1;  // once the disturbance is over
-    Clock::time_point recovered;
-    QStringList screenAfter;  // after the poll that follows the disturbance
+    Clock::time_point recovered;      // the first true window seen
+    QStringList screenOnReturn;       // after a drop: as soon as the program was connected again
+    QStringList screenAfter;          // after the poll that follows the disturbance
 };
 
 std::int64_t msBetween(Clock::time_point from, Clock::time_point to) {
@@ -86,13 +87,20 @@ TEST_P(LinkRecoveryTest, ThePollAfterTheDisturbanceShowsTheBoardAsItIs) {
             EXPECT_EQ(program.tellBoard(line), "ok\n") << line;
         at.disturbed = Clock::now();
     });
-    program.step("the disturbance is over", disturbanceOver,
-                 [&] { at.clicksOnTrueConnection = program.clicks(); });
+    program.step("the disturbance is over", disturbanceOver, [&] {
+        at.clicksOnTrueConnection = program.clicks();
+        // Steps run between polls: the poll that connected again has shown its values.
+        if (c.drops) {
+            at.recovered = Clock::now();
+            at.screenOnReturn = readScreen(program);
+        }
+    });
     program.step(
         "a whole poll after it", [&] { return program.clicks() > at.clicksOnTrueConnection; },
         [&] {
-            at.recovered = Clock::now();
+            if (!c.drops) at.recovered = Clock::now();
             at.screenAfter = readScreen(program);
+            program.moveSlider(3);  // long enough between polls for the countdown to move
             countdown.arm(program);
         });
     program.step(
@@ -109,10 +117,13 @@ TEST_P(LinkRecoveryTest, ThePollAfterTheDisturbanceShowsTheBoardAsItIs) {
     EXPECT_EQ(joined(at.screenAfter), joined(shownTexts(expected)));
     if (c.drops) {
         EXPECT_GT(status.connectionsAccepted, at.connections) << "never connected again";
+        EXPECT_EQ(joined(at.screenOnReturn), joined(shownTexts(expected)))
+            << "the first poll on the new connection";
     }
 
     const std::vector<std::string> notices = noticeEnds(program.messages(), at.messagesBefore);
-    for (const char* change : {"'Digital 2' OFFEN)", "'Analog 1' hoch auf 3,42)"}) {
+    const std::string analogRose = "'Analog 1' hoch auf " + oracle::analogDisplay("700\r\n") + ")";
+    for (const std::string& change : {std::string("'Digital 2' OFFEN)"), analogRose}) {
         EXPECT_NE(std::find(notices.begin(), notices.end(), change), notices.end())
             << change << " was not notified";
     }

@@ -28,8 +28,10 @@ public:
     Sent send(std::span<const std::uint8_t> bytes) override {
         return open_ ? transport_.send(bytes) : Sent::failed();
     }
-    Received receive(std::span<std::uint8_t> into, int /*waitMs*/) override {
-        return open_ && !into.empty() ? transport_.receive(into) : Received::failed();
+    Received receive(std::span<std::uint8_t> into, int waitMs) override {
+        if (!open_ || into.empty()) return Received::failed();
+        transport_.receiveWaits.push_back(waitMs);
+        return transport_.receive(into);
     }
     bool reopen(int waitMs) override {
         if (open_) return true;

@@ -53,6 +53,7 @@ public:
     std::deque<Sent::Outcome> sendOutcomes;  // what the next sends do; when empty they go out
     std::deque<Reconnect> reconnects;        // the next reopen attempts; when empty, accepted
     std::vector<int> reopenWaits;            // the wait of each reopen attempt
+    std::vector<int> receiveWaits;           // the wait of each receive on an open connection
     std::vector<int> connectWaits;           // the connect wait of each open
     std::deque<Reply> pending;      // what the next receives find; tests may queue here directly
     std::vector<std::string> sent;  // one entry per send that reached the board
