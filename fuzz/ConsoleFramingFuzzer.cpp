@@ -33,12 +33,12 @@ struct Fixture {
     MonitorState state;
 };
 
-// The board's reply is there before the console asks; what a receive does not take is dropped,
-// so the next run starts clean.
+// The board answers the command with the reply; what a receive does not take is thrown away
+// before the next command, and dropped here, so the next run starts clean either way.
 void answerOnce(fake::FakeTransport& board, const std::string& reply) {
     board.sent.clear();
     board.pending.clear();
-    board.queue({fake::Reply::of(reply)});
+    board.script = [reply](const std::string&) { return fake::Answer{fake::Reply::of(reply)}; };
 }
 
 bool startsWithLcdCommand(std::string_view text) {

@@ -68,7 +68,10 @@ Received TcpConnection::receive(std::span<std::uint8_t> into, int waitMs) {
         case net::Readiness::readable:
             break;
     }
-    const ssize_t n = ::recv(socket_.get(), into.data(), into.size(), 0);
+    ssize_t n = 0;
+    do {
+        n = ::recv(socket_.get(), into.data(), into.size(), 0);
+    } while (n < 0 && errno == EINTR);  // a signal is no broken connection
     if (n > 0) return Received::bytes(static_cast<std::size_t>(n));
     return n == 0 ? Received::closedByBoard() : Received::failed();
 }
