@@ -7,8 +7,8 @@
 #     --rounds N      how often the timing figures are taken (default 2)
 #     --idle SECONDS  how long the running client is left idle per measurement (default 60)
 # TORVEK_BENCH_PORT chooses the simulator's port (default 50290; only matters without a namespace).
-# Takes about 2 minutes plus twice the idle time (and 15 s) per round; the full log goes to
-# build-bench/bench.log.
+# Takes about 2 minutes plus twice the idle time (and 15 s) per round, and 90 s more in the first
+# (link recovery); the full log goes to build-bench/bench.log.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=$root/build-bench
