@@ -1,7 +1,8 @@
 // Poll cost: pollBoard and the label refresh after it, on the open link to the simulator,
 // against the nine bare send/receive round trips the poll is made of, on the same socket to the
-// same simulator. The two run interleaved in random order, repetition by repetition, so that a
-// busy neighbour weighs on both alike.
+// same simulator. The link's share runs the link's steps of the poll alone; the same exchanges
+// without draining stale bytes first show what the drain adds. All run interleaved in random
+// order, repetition by repetition, so that a busy neighbour weighs on them alike.
 
 #include <benchmark/benchmark.h>
 #include <sys/socket.h>
@@ -29,6 +30,8 @@ namespace {
 
 constexpr double kPollCostGoal = 1.3;
 constexpr int kAllocationPolls = 200;
+// One before each of the nine commands, and one at the start of the poll for a dropped link.
+constexpr int kDrainsPerPoll = 10;
 
 struct Exchange {
     std::string_view command;
@@ -61,8 +64,21 @@ void nineBareRoundTrips(int socket) {
     }
 }
 
-// The link's share: the nine exchanges as the poll makes them, without decoding or labels.
-void nineLinkExchanges(MonitorState& state) {
+// The link's share: the link's steps of a poll as pollBoard takes them (the check for a dropped
+// link, then nine exchanges that each drain stale bytes first), without decoding or labels.
+void linkShareOfPoll(MonitorState& state) {
+    ExchangeBuffer& buffer = state.buffers.versionBuffer;
+    reconnectIfDropped(*state.link, state.settings.reconnectWaitMs);
+    for (const Exchange& e : kPollExchanges) {
+        const int n = exchangeWithBoard(*state.link, e.command, buffer,
+                                        static_cast<int>(e.maxBytes), state.settings.replyWaitMs);
+        benchmark::DoNotOptimize(receivedText(buffer, n));
+    }
+}
+
+// The same nine exchanges without the drain: one send and one receive each, so that the
+// difference to the link's share is what keeping the link true costs.
+void nineSendReceivePairs(MonitorState& state) {
     ExchangeBuffer& buffer = state.buffers.versionBuffer;
     for (const Exchange& e : kPollExchanges) {
         sendCommand(*state.link, e.command);
@@ -81,9 +97,14 @@ void NineBareRoundTrips(benchmark::State& s) {
         nineBareRoundTrips(rig->socket());
 }
 
-void NineLinkExchanges(benchmark::State& s) {
+void LinkShareOfPoll(benchmark::State& s) {
     for (auto _ : s)
-        nineLinkExchanges(rig->state);
+        linkShareOfPoll(rig->state);
+}
+
+void NineSendReceivePairs(benchmark::State& s) {
+    for (auto _ : s)
+        nineSendReceivePairs(rig->state);
 }
 
 void PollBoardWithoutQt(benchmark::State& s) {
@@ -93,7 +114,8 @@ void PollBoardWithoutQt(benchmark::State& s) {
 
 BENCHMARK(PollBoard)->Unit(benchmark::kMicrosecond);
 BENCHMARK(NineBareRoundTrips)->Unit(benchmark::kMicrosecond);
-BENCHMARK(NineLinkExchanges)->Unit(benchmark::kMicrosecond);
+BENCHMARK(LinkShareOfPoll)->Unit(benchmark::kMicrosecond);
+BENCHMARK(NineSendReceivePairs)->Unit(benchmark::kMicrosecond);
 BENCHMARK(PollBoardWithoutQt)->Unit(benchmark::kMicrosecond);
 
 // The console's table as usual, and the median of every benchmark for the figures.
@@ -139,8 +161,14 @@ void reportPollCost(const std::map<std::string, double>& medians) {
                 "<= " + fixed(kPollCostGoal, 1) + "x", verdict(ratio <= kPollCostGoal));
     printFigure("poll: pollBoard median", fixed(poll, 1) + " us");
     printFigure("poll: nine bare round trips median", fixed(bare, 1) + " us");
-    printFigure("poll: nine exchanges of the link (sendCommand, readReply, receivedText)",
-                fixed(medians.at("NineLinkExchanges") / bare, 3) + "x");
+    const double link = medians.at("LinkShareOfPoll");
+    const double withoutDrain = medians.at("NineSendReceivePairs");
+    printFigure("poll: the link's share (reconnectIfDropped, nine exchangeWithBoard)",
+                fixed(link / bare, 3) + "x");
+    printFigure("poll: nine exchanges without the drain (sendCommand, readReply)",
+                fixed(withoutDrain / bare, 3) + "x");
+    printFigure("poll: the drain, per drain (link's share less the same without, over ten)",
+                fixed((link - withoutDrain) / kDrainsPerPoll, 2) + " us");
     printFigure("poll: pollBoard on the fake toolkit (keeps the texts, draws nothing)",
                 fixed(medians.at("PollBoardWithoutQt") / bare, 3) + "x");
 }
