@@ -90,9 +90,8 @@ FaultCommand parseFaultCommand(std::string_view text) {
     }
     const ModeSyntax* mode = findByName(kModes, word);
     if (!mode) {
-        return FaultError{"unknown fault \"" + std::string(word) +
-                          "\"; known: none silent delay close-after reset-after split long reply "
-                          "unsolicited"};
+        return FaultError{"unknown fault \"" + std::string(word) + "\"; known:" + namesOf(kModes) +
+                          " unsolicited"};
     }
     return parseMode(*mode, args);
 }

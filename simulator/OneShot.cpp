@@ -94,8 +94,7 @@ OneShotCommand parseOneShot(std::string_view text) {
     const OneShotSyntax* syntax = findByName(kOneShots, name);
     if (!syntax) {
         return FaultError{"unknown one-shot \"" + escapeBytes(name) +
-                          "\"; known: none late split extra close-after reset-after mute "
-                          "refuse ignore"};
+                          "\"; known:" + namesOf(kOneShots)};
     }
     return parseArguments(*syntax, args);
 }

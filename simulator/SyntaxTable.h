@@ -4,6 +4,7 @@
 
 #include <array>
 #include <cstddef>
+#include <string>
 #include <string_view>
 
 #include "simulator/Text.h"
@@ -25,6 +26,15 @@ const Row& findByKind(const std::array<Row, N>& table, Kind kind) {
         if (row.kind == kind) return row;
     }
     return table.front();
+}
+
+// Every row's name, each after one blank, for the "known:" list of an error.
+template <typename Row, std::size_t N>
+std::string namesOf(const std::array<Row, N>& table) {
+    std::string names;
+    for (const auto& row : table)
+        names += ' ' + std::string(row.name);
+    return names;
 }
 
 }  // namespace torvek::sim

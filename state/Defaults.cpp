@@ -40,10 +40,7 @@ MonitorSettings builtInSettings() {
     s.colorBlue = 0x00FF0000;
     s.relayClosedText = "GESCHLOSSEN";
     s.relayOpenText = "OFFEN";
-    s.replyWaitMs = kReplyWaitMs;
-    s.connectWaitMs = kConnectWaitMs;
-    s.reconnectWaitMs = kReconnectWaitMs;
-    return s;
+    return s;  // the reply, connect and reconnect waits as MonitorSettings declares them
 }
 
 namespace {

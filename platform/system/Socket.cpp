@@ -28,6 +28,20 @@ int remainingMs(Clock::time_point deadline) {
     return static_cast<int>(std::clamp<long long>(left.count(), 0, 0x7FFFFFFF));
 }
 
+Clock::time_point deadlineAfter(std::chrono::milliseconds timeout) {
+    return Clock::now() + std::max(timeout, std::chrono::milliseconds(0));
+}
+
+// One poll for `events` until the deadline, however often a signal interrupts it: > 0 ready,
+// 0 when the deadline passed, < 0 when the poll itself failed.
+int pollUntil(int fd, short events, Clock::time_point deadline) {
+    pollfd wanted{fd, events, 0};
+    while (true) {
+        const int result = ::poll(&wanted, 1, remainingMs(deadline));
+        if (result >= 0 || errno != EINTR) return result;
+    }
+}
+
 }  // namespace
 
 sockaddr_in ipv4Address(std::uint32_t networkOrder, std::uint16_t port) {
@@ -128,26 +142,10 @@ bool connectedWithoutError(int fd) {
 bool startConnectAndWait(int fd, const sockaddr_in& peer, std::chrono::milliseconds timeout) {
     if (::connect(fd, reinterpret_cast<const sockaddr*>(&peer), sizeof peer) == 0) return true;
     if (errno != EINPROGRESS && errno != EINTR) return false;
-    const auto deadline = Clock::now() + std::max(timeout, std::chrono::milliseconds(0));
-    pollfd writable{fd, POLLOUT, 0};
-    while (true) {
-        const int ready = ::poll(&writable, 1, remainingMs(deadline));
-        if (ready > 0) return connectedWithoutError(fd);
-        if (ready == 0 || errno != EINTR) return false;
-    }
+    return pollUntil(fd, POLLOUT, deadlineAfter(timeout)) > 0 && connectedWithoutError(fd);
 }
 
 }  // namespace
-
-bool connectBlocking(int fd, const sockaddr_in& peer) {
-    if (::connect(fd, reinterpret_cast<const sockaddr*>(&peer), sizeof peer) == 0) return true;
-    if (errno != EINTR) return false;
-    pollfd writable{fd, POLLOUT, 0};
-    while (::poll(&writable, 1, -1) < 0) {
-        if (errno != EINTR) return false;
-    }
-    return connectedWithoutError(fd);
-}
 
 bool connectWithin(int fd, const sockaddr_in& peer, std::chrono::milliseconds timeout) {
     const int flags = ::fcntl(fd, F_GETFL);
@@ -158,14 +156,13 @@ bool connectWithin(int fd, const sockaddr_in& peer, std::chrono::milliseconds ti
 
 FileDescriptor connectLoopback(std::uint16_t port) {
     FileDescriptor fd(::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0));
-    if (fd.valid() && !connectBlocking(fd.get(), ipv4Address(htonl(INADDR_LOOPBACK), port))) {
-        fd.reset();
-    }
+    const sockaddr_in peer = ipv4Address(htonl(INADDR_LOOPBACK), port);
+    if (fd.valid() && !connectWithin(fd.get(), peer, kLoopbackConnectWait)) fd.reset();
     return fd;
 }
 
 bool sendAll(int fd, std::string_view bytes, std::chrono::milliseconds timeout) {
-    const auto deadline = Clock::now() + timeout;
+    const auto deadline = deadlineAfter(timeout);
     while (!bytes.empty()) {
         const ssize_t sent = ::send(fd, bytes.data(), bytes.size(), MSG_NOSIGNAL | MSG_DONTWAIT);
         if (sent > 0) {
@@ -173,22 +170,15 @@ bool sendAll(int fd, std::string_view bytes, std::chrono::milliseconds timeout) 
             continue;
         }
         if (sent < 0 && errno != EAGAIN && errno != EWOULDBLOCK && errno != EINTR) return false;
-        pollfd writable{fd, POLLOUT, 0};
-        const int ready = ::poll(&writable, 1, remainingMs(deadline));
-        if (ready == 0 || (ready < 0 && errno != EINTR)) return false;
+        if (pollUntil(fd, POLLOUT, deadline) <= 0) return false;
     }
     return true;
 }
 
 Readiness waitForReadable(int fd, std::chrono::milliseconds timeout) {
-    const auto deadline = Clock::now() + std::max(timeout, std::chrono::milliseconds(0));
-    pollfd readable{fd, POLLIN, 0};
-    while (true) {
-        const int result = ::poll(&readable, 1, remainingMs(deadline));
-        if (result > 0) return Readiness::readable;
-        if (result == 0) return Readiness::waitEnded;
-        if (errno != EINTR) return Readiness::failed;
-    }
+    const int result = pollUntil(fd, POLLIN, deadlineAfter(timeout));
+    if (result > 0) return Readiness::readable;
+    return result == 0 ? Readiness::waitEnded : Readiness::failed;
 }
 
 WakePipe::WakePipe() {

@@ -49,14 +49,13 @@ FileDescriptor acceptClient(int listenFd);
 // Ends a connection with a reset (RST) instead of an orderly close.
 void resetConnection(FileDescriptor& fd);
 
-// A blocking connect; one interrupted by a signal goes on in the background, so its outcome is
-// waited for. False when the peer refused or could not be reached.
-bool connectBlocking(int fd, const sockaddr_in& peer);
 // A connect that gives up after `timeout` (a peer whose connection requests go unanswered would
 // otherwise hold it for minutes); the socket is left blocking, as it came. False when the peer
 // refused, could not be reached or did not answer in time.
 bool connectWithin(int fd, const sockaddr_in& peer, std::chrono::milliseconds timeout);
-// Connects to 127.0.0.1:port; an invalid descriptor when nobody listens there.
+// Connects to 127.0.0.1:port; an invalid descriptor when nobody listens there or nothing takes
+// the connection within kLoopbackConnectWait.
+inline constexpr std::chrono::milliseconds kLoopbackConnectWait{10000};
 FileDescriptor connectLoopback(std::uint16_t port);
 // Sends all bytes, never through SIGPIPE, waiting at most `timeout` in all; false when the
 // peer is gone or slow.
