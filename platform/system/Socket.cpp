@@ -154,10 +154,19 @@ bool connectWithin(int fd, const sockaddr_in& peer, std::chrono::milliseconds ti
     return ::fcntl(fd, F_SETFL, flags) == 0 && connected;  // blocking again, as it came
 }
 
+// Blocking, so that a connection the peer accepts and resets at once still counts as made and
+// its reset is left for the caller's receive: the bounded connect reads the socket's error to
+// learn its outcome, which would take the reset away.
 FileDescriptor connectLoopback(std::uint16_t port) {
     FileDescriptor fd(::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0));
     const sockaddr_in peer = ipv4Address(htonl(INADDR_LOOPBACK), port);
-    if (fd.valid() && !connectWithin(fd.get(), peer, kLoopbackConnectWait)) fd.reset();
+    if (!fd.valid()) return fd;
+    if (::connect(fd.get(), reinterpret_cast<const sockaddr*>(&peer), sizeof peer) == 0) return fd;
+    // One interrupted by a signal goes on in the background: wait for its outcome.
+    if (errno != EINTR || pollUntil(fd.get(), POLLOUT, Clock::time_point::max()) <= 0 ||
+        !connectedWithoutError(fd.get())) {
+        fd.reset();
+    }
     return fd;
 }
 

@@ -53,9 +53,7 @@ void resetConnection(FileDescriptor& fd);
 // otherwise hold it for minutes); the socket is left blocking, as it came. False when the peer
 // refused, could not be reached or did not answer in time.
 bool connectWithin(int fd, const sockaddr_in& peer, std::chrono::milliseconds timeout);
-// Connects to 127.0.0.1:port; an invalid descriptor when nobody listens there or nothing takes
-// the connection within kLoopbackConnectWait.
-inline constexpr std::chrono::milliseconds kLoopbackConnectWait{10000};
+// Connects to 127.0.0.1:port, blocking; an invalid descriptor when nobody listens there.
 FileDescriptor connectLoopback(std::uint16_t port);
 // Sends all bytes, never through SIGPIPE, waiting at most `timeout` in all; false when the
 // peer is gone or slow.
