@@ -6,7 +6,7 @@
 #include "app/DisplayRefresh.h"
 #include "app/MainWindow.h"
 #include "app/PollSchedule.h"
-#include "board/BoardLink.h"
+#include "board/LinkOperations.h"
 #include "console/Console.h"
 #include "media/Media.h"
 #include "monitor/ChangeDetection.h"

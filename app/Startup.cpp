@@ -10,7 +10,7 @@
 #include "app/MainWindow.h"
 #include "app/PaintedWork.h"
 #include "app/PollSchedule.h"
-#include "board/BoardLink.h"
+#include "board/LinkOperations.h"
 #include "media/Media.h"
 
 namespace torvek {

@@ -6,7 +6,7 @@
 #include "app/Controls.h"
 #include "app/DisplayRefresh.h"
 #include "app/MainWindow.h"
-#include "board/BoardLink.h"
+#include "board/LinkOperations.h"
 #include "media/Assets.h"
 #include "media/Media.h"
 

@@ -20,7 +20,7 @@
 #include "bench/AllocationCount.h"
 #include "bench/ClientRig.h"
 #include "bench/Figures.h"
-#include "board/BoardLink.h"
+#include "board/LinkOperations.h"
 #include "simulator/BoardModel.h"
 #include "state/ExchangeBuffer.h"
 #include "tests/fakes/FakePlatform.h"

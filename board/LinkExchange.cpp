@@ -5,7 +5,7 @@
 #include <cstring>
 #include <span>
 
-#include "board/BoardLink.h"
+#include "board/LinkOperations.h"
 #include "state/ExchangeBuffer.h"
 
 namespace torvek {

@@ -1,6 +1,6 @@
 #include "board/PollCycle.h"
 
-#include "board/BoardLink.h"
+#include "board/LinkOperations.h"
 #include "board/ReplyDecoding.h"
 
 namespace torvek {

@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-#include "board/BoardLink.h"
+#include "board/LinkOperations.h"
 #include "console/CommandOverview.h"
 #include "media/Media.h"
 

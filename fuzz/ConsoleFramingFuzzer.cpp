@@ -10,7 +10,7 @@
 
 #include "app/Controls.h"
 #include "app/MainWindow.h"
-#include "board/BoardLink.h"
+#include "board/LinkOperations.h"
 #include "console/Console.h"
 #include "fuzz/FuzzCheck.h"
 #include "state/MonitorState.h"

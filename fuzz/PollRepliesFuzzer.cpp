@@ -14,7 +14,7 @@
 #include "app/DisplayRefresh.h"
 #include "app/MainWindow.h"
 #include "app/Startup.h"
-#include "board/BoardLink.h"
+#include "board/LinkOperations.h"
 #include "board/PollCycle.h"
 #include "fuzz/FuzzCheck.h"
 #include "monitor/ChangeDetection.h"

@@ -7,7 +7,7 @@
 #include <cstring>
 #include <string>
 
-#include "board/BoardLink.h"
+#include "board/LinkOperations.h"
 #include "fuzz/FuzzCheck.h"
 #include "state/ExchangeBuffer.h"
 

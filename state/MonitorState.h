@@ -8,7 +8,7 @@
 #include <string>
 
 #include "state/ExchangeBuffer.h"
-#include "state/LinkHandle.h"
+#include "state/BoardLink.h"
 #include "state/Values.h"
 
 namespace torvek {

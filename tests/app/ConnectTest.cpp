@@ -13,7 +13,7 @@
 #include "app/EventLoop.h"
 #include "app/PaintedWork.h"
 #include "app/Startup.h"
-#include "board/BoardLink.h"
+#include "board/LinkOperations.h"
 #include "platform/system/TcpTransport.h"
 #include "tests/app/AppTestSupport.h"
 #include "tests/support/FullListener.h"

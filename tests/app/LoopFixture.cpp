@@ -3,7 +3,7 @@
 #include "app/Controls.h"
 #include "app/EventLoop.h"
 #include "app/Startup.h"
-#include "board/BoardLink.h"
+#include "board/LinkOperations.h"
 #include "media/Media.h"
 
 namespace torvek::test {

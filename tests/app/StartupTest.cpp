@@ -8,7 +8,7 @@
 
 #include "app/Controls.h"
 #include "app/Startup.h"
-#include "board/BoardLink.h"
+#include "board/LinkOperations.h"
 #include "tests/app/AppTestSupport.h"
 
 namespace torvek {

@@ -3,7 +3,7 @@
 #include <cstring>
 #include <string>
 
-#include "board/BoardLink.h"
+#include "board/LinkOperations.h"
 #include "state/ExchangeBuffer.h"
 #include "tests/board/LinkTestSupport.h"
 

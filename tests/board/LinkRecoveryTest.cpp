@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "board/BoardLink.h"
+#include "board/LinkOperations.h"
 #include "board/PollCycle.h"
 #include "state/MonitorState.h"
 #include "tests/fakes/FakeTransport.h"

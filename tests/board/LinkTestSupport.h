@@ -6,7 +6,7 @@
 
 #include <optional>
 
-#include "board/BoardLink.h"
+#include "board/LinkOperations.h"
 #include "platform/system/TcpTransport.h"
 #include "tests/support/BoardPeer.h"
 

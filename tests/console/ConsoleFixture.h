@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "app/Controls.h"
-#include "board/BoardLink.h"
+#include "board/LinkOperations.h"
 #include "console/Console.h"
 #include "state/MonitorState.h"
 #include "tests/fakes/FakePlatform.h"

@@ -8,7 +8,7 @@
 #include "app/DisplayRefresh.h"
 #include "app/MainWindow.h"
 #include "app/Startup.h"
-#include "board/BoardLink.h"
+#include "board/LinkOperations.h"
 #include "monitor/ChangeDetection.h"
 #include "platform/system/TcpTransport.h"
 #include "state/MonitorState.h"

@@ -1,4 +1,4 @@
-#include "board/BoardLink.h"
+#include "board/LinkOperations.h"
 
 #include <utility>
 

@@ -11,7 +11,7 @@
 #include <string_view>
 
 #include "platform/Transport.h"
-#include "state/LinkHandle.h"
+#include "state/BoardLink.h"
 #include "state/MonitorState.h"  // kReplyWaitMs
 
 namespace torvek {
