@@ -11,6 +11,7 @@
 #include "platform/system/SystemClock.h"
 #include "platform/system/SystemProcess.h"
 #include "platform/system/TcpTransport.h"
+#include "platform/system/ThreadWorker.h"
 #include "state/MonitorState.h"
 
 namespace {
@@ -38,8 +39,9 @@ int main(int argc, char** argv) {
         torvek::SdlSound sound;
         torvek::SystemProcess process;
         torvek::TcpTransport transport;
+        torvek::ThreadWorker worker([&ui] { ui.wakeFromAnyThread(); });
         torvek::MonitorState state;
-        torvek::Platform platform{ui, clock, sound, process, transport};
+        torvek::Platform platform{ui, clock, sound, process, transport, worker};
         torvek::startUp(state, platform, torvek::builtInSettings());
     } catch (const torvek::ProcessExit& exit) {
         return exit.status;

@@ -1,5 +1,6 @@
 #include "app/Startup.h"
 
+#include <exception>
 #include <optional>
 #include <string>
 #include <utility>
@@ -94,12 +95,18 @@ OpenedLinks openProbeAndStream(Transport& transport, const std::string& host, in
 
 // Both calls block, so they run on a worker with copies of the address while the connecting
 // window stays painted; the state takes the links on this thread once the worker has ended.
+// A worker that cannot be started, or that fails, leaves the board not found.
 void probeAndConnect(MonitorState& state, Platform& platform) {
-    OpenedLinks opened = runKeptPainted(
-        platform.ui, [&transport = platform.transport, host = state.settings.boardHost,
-                      port = state.settings.boardPort, waitMs = state.settings.connectWaitMs] {
-            return openProbeAndStream(transport, host, port, waitMs);
-        });
+    OpenedLinks opened;
+    try {
+        opened = runKeptPainted(
+            platform.ui, [&transport = platform.transport, host = state.settings.boardHost,
+                          port = state.settings.boardPort, waitMs = state.settings.connectWaitMs] {
+                return openProbeAndStream(transport, host, port, waitMs);
+            });
+    } catch (const std::exception&) {
+        opened = {};
+    }
     state.probeLink = std::move(opened.probe);
     state.link = std::move(opened.stream);
 }
@@ -138,9 +145,14 @@ void startMonitoring(MonitorState& state, Platform& platform) {
     platform.ui.setSliderPosition(control::intervalSlider,
                                   state.settings.maxPollIntervalMs / 1000 / 6);
     state.settings.pollIntervalMs = platform.ui.sliderPosition(control::intervalSlider) * 1000;
-    pollAndRefresh(state, platform.ui);
-    takeReferenceSnapshot(state);
-    runMonitorLoop(state, platform);
+    // The initial poll runs on the worker like every other, with the main window taking input;
+    // its values and the references are set when it has ended.
+    MonitorLoop loop(platform.worker);
+    if (!loop.traffic.startPoll(state, BoardJob::initialPoll)) {
+        endWithProblem(state, platform, kBoardNotFoundText);
+    }
+    finishEndedJob(state, platform, loop);
+    runMonitorLoop(state, platform, loop);
 }
 
 void startUp(MonitorState& state, Platform& platform, const MonitorSettings& settings) {

@@ -7,11 +7,13 @@
 #include <QApplication>
 #include <cstdint>
 
+#include "app/EventLoop.h"
 #include "platform/Platform.h"
 #include "platform/qt/QtWindowing.h"
 #include "platform/system/SystemClock.h"
 #include "platform/system/SystemProcess.h"
 #include "platform/system/TcpTransport.h"
+#include "platform/system/ThreadWorker.h"
 #include "simulator/BoardSimulator.h"
 #include "state/MonitorState.h"
 
@@ -47,8 +49,10 @@ public:
     NoSound sound;
     SystemProcess process;
     TcpTransport transport;
-    Platform platform{ui, clock, sound, process, transport};
+    ThreadWorker worker{[this] { ui.wakeFromAnyThread(); }};
+    Platform platform{ui, clock, sound, process, transport, worker};
     MonitorState state;
+    MonitorLoop loop{worker};  // after the state: its job's link goes back there
 };
 
 // The QApplication of a benchmark program: on the offscreen platform unless QT_QPA_PLATFORM

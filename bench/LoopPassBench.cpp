@@ -39,12 +39,12 @@ void postponePoll(ClientRig& rig, std::int32_t extraMs = 0) {
 Samples timeQuietPasses(ClientRig& rig) {
     Samples samples;
     postponePoll(rig);
-    runPassAfterWait(rig.state, rig.platform, kMouseMove);
+    runPassAfterWait(rig.state, rig.platform, rig.loop, kMouseMove);
     ClientRig::processPendingEvents();
     const std::uint64_t allocationsBefore = allocationsOnThisThread();
     for (int i = 0; i < kQuietPasses; ++i) {
         const auto start = Clock::now();
-        runPassAfterWait(rig.state, rig.platform, kMouseMove);
+        runPassAfterWait(rig.state, rig.platform, rig.loop, kMouseMove);
         samples.passUs.push_back(microseconds(Clock::now() - start));
     }
     samples.allocations = allocationsOnThisThread() - allocationsBefore;
@@ -57,7 +57,7 @@ Samples timeChangingPasses(ClientRig& rig) {
     for (int i = 0; i < kChangingPasses; ++i) {
         postponePoll(rig, (i % 2) * 1'000);
         const auto start = Clock::now();
-        runPassAfterWait(rig.state, rig.platform, kMouseMove);
+        runPassAfterWait(rig.state, rig.platform, rig.loop, kMouseMove);
         const auto passed = Clock::now();
         ClientRig::processPendingEvents();
         samples.passUs.push_back(microseconds(passed - start));
@@ -95,7 +95,7 @@ double cpuPerIdleWakeUp(ClientRig& rig) {
     rig.ui.waitForEvent(0);
     const double start = threadCpuMicroseconds();
     for (int i = 0; i < kWakeUps; ++i)
-        runPassAfterWait(rig.state, rig.platform, rig.ui.waitForEvent(1));
+        runPassAfterWait(rig.state, rig.platform, rig.loop, rig.ui.waitForEvent(1));
     return (threadCpuMicroseconds() - start) / kWakeUps;
 }
 

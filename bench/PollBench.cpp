@@ -21,6 +21,7 @@
 #include "bench/ClientRig.h"
 #include "bench/Figures.h"
 #include "board/LinkOperations.h"
+#include "board/PollCycle.h"
 #include "simulator/BoardModel.h"
 #include "state/ExchangeBuffer.h"
 #include "tests/fakes/FakePlatform.h"
@@ -33,24 +34,6 @@ constexpr int kAllocationPolls = 200;
 // One before each of the nine commands, and one at the start of the poll for a dropped link.
 constexpr int kDrainsPerPoll = 10;
 
-struct Exchange {
-    std::string_view command;
-    std::size_t maxBytes;
-};
-
-// The poll's nine commands and the bytes it asks for per reply.
-constexpr std::array<Exchange, 9> kPollExchanges = {{
-    {"Version \\r\\n", 200},
-    {"Getip \\r\\n", 100},
-    {"Getgw \\r\\n", 100},
-    {"Getmask \\r\\n", 100},
-    {"Getstatus \\r\\n", 200},
-    {"GETADC 1 \\r\\n", 100},
-    {"GETADC 2 \\r\\n", 100},
-    {"GETPORT 1 \\r\\n", 100},
-    {"GETPORT 2 \\r\\n", 100},
-}};
-
 ClientRig* rig = nullptr;
 // The main window on the fake toolkit, to time the core's share of a poll apart from Qt's. It
 // keeps no history, so its memory stays flat however long the benchmark runs.
@@ -58,9 +41,9 @@ fake::FakePlatform* fakeToolkit = nullptr;
 
 void nineBareRoundTrips(int socket) {
     char reply[201];
-    for (const Exchange& e : kPollExchanges) {
+    for (const PollStep& e : kPollSteps) {
         ::send(socket, e.command.data(), e.command.size(), MSG_NOSIGNAL);
-        benchmark::DoNotOptimize(::recv(socket, reply, e.maxBytes, 0));
+        benchmark::DoNotOptimize(::recv(socket, reply, static_cast<std::size_t>(e.maxBytes), 0));
     }
 }
 
@@ -69,9 +52,9 @@ void nineBareRoundTrips(int socket) {
 void linkShareOfPoll(MonitorState& state) {
     ExchangeBuffer& buffer = state.buffers.versionBuffer;
     reconnectIfDropped(*state.link, state.settings.reconnectWaitMs);
-    for (const Exchange& e : kPollExchanges) {
-        const int n = exchangeWithBoard(*state.link, e.command, buffer,
-                                        static_cast<int>(e.maxBytes), state.settings.replyWaitMs);
+    for (const PollStep& e : kPollSteps) {
+        const int n = exchangeWithBoard(*state.link, e.command, buffer, e.maxBytes,
+                                        state.settings.replyWaitMs);
         benchmark::DoNotOptimize(receivedText(buffer, n));
     }
 }
@@ -80,10 +63,10 @@ void linkShareOfPoll(MonitorState& state) {
 // difference to the link's share is what keeping the link true costs.
 void nineSendReceivePairs(MonitorState& state) {
     ExchangeBuffer& buffer = state.buffers.versionBuffer;
-    for (const Exchange& e : kPollExchanges) {
+    for (const PollStep& e : kPollSteps) {
         sendCommand(*state.link, e.command);
         benchmark::DoNotOptimize(
-            receivedText(buffer, readReply(*state.link, buffer, static_cast<int>(e.maxBytes))));
+            receivedText(buffer, replyCount(readReply(*state.link, buffer, e.maxBytes))));
     }
 }
 

@@ -11,6 +11,7 @@
 #include "platform/system/SystemClock.h"
 #include "platform/system/SystemProcess.h"
 #include "platform/system/TcpTransport.h"
+#include "platform/system/ThreadWorker.h"
 
 namespace torvek::bench {
 namespace {
@@ -110,7 +111,8 @@ Moments startOnce() {
     TimedSound sound(moments);
     SystemProcess process;
     TcpTransport transport;
-    Platform platform{ui, clock, sound, process, transport};
+    ThreadWorker worker([&ui] { ui.wakeFromAnyThread(); });
+    Platform platform{ui, clock, sound, process, transport, worker};
     MonitorState state;
     try {
         startUp(state, platform, builtInSettings());

@@ -18,6 +18,10 @@ std::optional<BoardLink> openBoardLink(Transport& transport, std::string_view ho
     return BoardLink{kind, std::move(connection), {}};
 }
 
+ExchangeWaits exchangeWaitsOf(const MonitorSettings& settings) {
+    return {settings.replyWaitMs, settings.reconnectWaitMs};
+}
+
 void closeBoardLink(BoardLink& link) {
     if (link.connection) link.connection->close();
 }

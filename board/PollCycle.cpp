@@ -5,51 +5,60 @@
 
 namespace torvek {
 
-namespace {
+const std::array<PollStep, 9> kPollSteps = {{
+    {"Version \\r\\n", 200, &ExchangeBuffers::versionBuffer,
+     [](std::string_view reply, MonitorState& state) { state.board.versionText = reply; }},
+    {"Getip \\r\\n", 100, &ExchangeBuffers::ipBuffer,
+     [](std::string_view reply, MonitorState& state) { state.board.ipText = reply; }},
+    {"Getgw \\r\\n", 100, &ExchangeBuffers::gatewayBuffer,
+     [](std::string_view reply, MonitorState& state) { state.board.gatewayText = reply; }},
+    {"Getmask \\r\\n", 100, &ExchangeBuffers::maskBuffer,
+     [](std::string_view reply, MonitorState& state) { state.board.maskText = reply; }},
+    {"Getstatus \\r\\n", 200, &ExchangeBuffers::statusBuffer, decodeRelayOutputs},
+    {"GETADC 1 \\r\\n", 100, &ExchangeBuffers::adcBuffer,
+     [](std::string_view reply, MonitorState& state) { decodeAnalog(reply, state.analogs[0]); }},
+    {"GETADC 2 \\r\\n", 100, &ExchangeBuffers::adcBuffer,
+     [](std::string_view reply, MonitorState& state) { decodeAnalog(reply, state.analogs[1]); }},
+    {"GETPORT 1 \\r\\n", 100, &ExchangeBuffers::portBuffer,
+     [](std::string_view reply, MonitorState& state) { decodeDigital(reply, state.digitals[0]); }},
+    {"GETPORT 2 \\r\\n", 100, &ExchangeBuffers::portBuffer,
+     [](std::string_view reply, MonitorState& state) { decodeDigital(reply, state.digitals[1]); }},
+}};
 
-// The exchanges of one poll, noting whether the board sent anything at all.
-class PollRound {
-public:
-    explicit PollRound(MonitorState& state) : state_(state) {}
+PollReplies::PollReplies() {
+    for (std::size_t i = 0; i < kPollSteps.size(); ++i)
+        texts[i].reserve(static_cast<std::size_t>(kPollSteps[i].maxBytes));
+}
 
-    // Without an open link the exchange fails at once, which decodes like a board that has
-    // closed the connection.
-    std::string exchange(std::string_view command, ExchangeBuffer& buffer, int maxBytes) {
-        if (!state_.link) return {};
+// The adc and port buffers serve two exchanges each, so each reply is taken out as text before
+// the next exchange can write over it.
+void exchangePollCommands(std::optional<BoardLink>& link, ExchangeBuffers& buffers,
+                          const ExchangeWaits& waits, PollReplies& replies) {
+    if (link) reconnectIfDropped(*link, waits.reconnectWaitMs);
+    bool heardFromBoard = false;
+    for (std::size_t i = 0; i < kPollSteps.size(); ++i) {
+        const PollStep& step = kPollSteps[i];
+        ExchangeBuffer& buffer = buffers.*step.buffer;
         const int n =
-            exchangeWithBoard(*state_.link, command, buffer, maxBytes, state_.settings.replyWaitMs);
-        heardFromBoard_ = heardFromBoard_ || n > 0;
-        return receivedText(buffer, n);
+            link ? exchangeWithBoard(*link, step.command, buffer, step.maxBytes, waits.replyWaitMs)
+                 : -1;
+        heardFromBoard = heardFromBoard || n > 0;
+        assignReceivedText(replies.texts[i], buffer, n);
     }
-
     // A board whose power was cut sends no reset: a whole poll without one byte is taken as a
     // drop, so that later polls try a new connection instead of waiting out every reply.
-    void dropSilentLink() {
-        if (state_.link && !heardFromBoard_) closeBoardLink(*state_.link);
-    }
+    if (link && !heardFromBoard) closeBoardLink(*link);
+}
 
-private:
-    MonitorState& state_;
-    bool heardFromBoard_ = false;
-};
+void decodePollReplies(MonitorState& state, const PollReplies& replies) {
+    for (std::size_t i = 0; i < kPollSteps.size(); ++i)
+        kPollSteps[i].decode(replies.texts[i], state);
+}
 
-}  // namespace
-
-// The suffix " \\r\\n" is five printable bytes (blank, backslash, r, backslash, n), not CR LF.
 void pollBoard(MonitorState& state) {
-    if (state.link) reconnectIfDropped(*state.link, state.settings.reconnectWaitMs);
-    ExchangeBuffers& b = state.buffers;
-    PollRound round(state);
-    state.board.versionText = round.exchange("Version \\r\\n", b.versionBuffer, 200);
-    state.board.ipText = round.exchange("Getip \\r\\n", b.ipBuffer, 100);
-    state.board.gatewayText = round.exchange("Getgw \\r\\n", b.gatewayBuffer, 100);
-    state.board.maskText = round.exchange("Getmask \\r\\n", b.maskBuffer, 100);
-    decodeRelayOutputs(round.exchange("Getstatus \\r\\n", b.statusBuffer, 200), state);
-    decodeAnalog(round.exchange("GETADC 1 \\r\\n", b.adcBuffer, 100), state.analogs[0]);
-    decodeAnalog(round.exchange("GETADC 2 \\r\\n", b.adcBuffer, 100), state.analogs[1]);
-    decodeDigital(round.exchange("GETPORT 1 \\r\\n", b.portBuffer, 100), state.digitals[0]);
-    decodeDigital(round.exchange("GETPORT 2 \\r\\n", b.portBuffer, 100), state.digitals[1]);
-    round.dropSilentLink();
+    PollReplies replies;
+    exchangePollCommands(state.link, state.buffers, exchangeWaitsOf(state.settings), replies);
+    decodePollReplies(state, replies);
 }
 
 }  // namespace torvek

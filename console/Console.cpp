@@ -6,7 +6,6 @@
 #include <string>
 #include <string_view>
 
-#include "board/LinkOperations.h"
 #include "console/CommandOverview.h"
 #include "media/Media.h"
 
@@ -41,28 +40,14 @@ void fillWithBlanks(ExchangeBuffer& buffer) {
 }
 
 // The display command goes out as a fixed block: the text, one zero byte, the blanks behind.
-// A text too long for the block is cut so that its zero byte still fits.
-std::span<const std::uint8_t> lcdBlock(ExchangeBuffer& buffer, std::string_view command) {
+// A text too long for the block is cut so that its zero byte still fits. The block's size.
+std::size_t layOutLcdBlock(ExchangeBuffer& buffer, std::string_view command) {
     const std::size_t size = exchangeSize(buffer);
-    if (size == 0) return {};
+    if (size == 0) return 0;
     const std::size_t copied = std::min(command.size(), size - 1);
     std::copy_n(command.begin(), copied, buffer.data());
     buffer.data()[copied] = 0;
-    return {buffer.data(), size};
-}
-
-// The reply lands in the console's buffer, over the block that was sent from it.
-int exchangeCommand(MonitorState& state) {
-    if (!state.link) return -1;
-    ExchangeBuffer& buffer = state.buffers.consoleBuffer;
-    const int maxBytes = static_cast<int>(exchangeSize(buffer));
-    const int waitMs = state.settings.replyWaitMs;
-    if (isLcdCommand(state.commandText)) {
-        return exchangeWithBoard(*state.link, lcdBlock(buffer, state.commandText), buffer, maxBytes,
-                                 waitMs);
-    }
-    const std::string line = state.commandText + std::string(kCommandSuffix);
-    return exchangeWithBoard(*state.link, line, buffer, maxBytes, waitMs);
+    return size;
 }
 
 void replaceLog(Windowing& ui, int log, Colour colour, std::span<const std::string> lines) {
@@ -74,20 +59,60 @@ void replaceLog(Windowing& ui, int log, Colour colour, std::span<const std::stri
 
 }  // namespace
 
-void sendConsoleCommand(MonitorState& state, Platform& platform, const ConsoleControls& controls) {
+void beginConsoleCommand(MonitorState& state, Platform& platform, const ConsoleControls& controls,
+                         ConsoleExchange& exchange) {
     Windowing& ui = platform.ui;
     ui.setEnabled(controls.sendButton, false);
     ui.clearLines(controls.log);
-    fillWithBlanks(state.buffers.consoleBuffer);
+    ExchangeBuffer& buffer = state.buffers.consoleBuffer;
+    fillWithBlanks(buffer);
     state.commandText = ui.text(controls.commandField);
-    const int received = exchangeCommand(state);
+    exchange.received = -1;
+    exchange.line.clear();
+    exchange.lcdBlock = isLcdCommand(state.commandText);
+    exchange.blockBytes = 0;
+    if (exchange.lcdBlock) {
+        exchange.blockBytes = layOutLcdBlock(buffer, state.commandText);
+    } else {
+        exchange.line.append(state.commandText).append(kCommandSuffix);
+    }
+}
+
+// The reply lands in the console's buffer, over the block that was sent from it. Without a
+// link nothing is sent and the reply is empty.
+void exchangeConsoleCommand(std::optional<BoardLink>& link, ExchangeBuffer& consoleBuffer,
+                            const ExchangeWaits& waits, ConsoleExchange& exchange) {
+    exchange.received = -1;
+    if (!link || !consoleBuffer.allocated()) return;
+    const int maxBytes = static_cast<int>(exchangeSize(consoleBuffer));
+    if (exchange.lcdBlock) {
+        const std::span<const std::uint8_t> block{consoleBuffer.data(), exchange.blockBytes};
+        exchange.received =
+            exchangeWithBoard(*link, block, consoleBuffer, maxBytes, waits.replyWaitMs);
+    } else {
+        exchange.received =
+            exchangeWithBoard(*link, exchange.line, consoleBuffer, maxBytes, waits.replyWaitMs);
+    }
+}
+
+void finishConsoleCommand(MonitorState& state, Platform& platform, const ConsoleControls& controls,
+                          const ConsoleExchange& exchange) {
+    Windowing& ui = platform.ui;
     playClickSound(state, platform.sound);
-    state.replyText = receivedText(state.buffers.consoleBuffer, received);
-    const std::array<std::string, 2> exchange{std::string(kEchoPrefix) + state.commandText,
-                                              state.replyText};
-    replaceLog(ui, controls.log, state.settings.colorBlue, exchange);
+    state.replyText = receivedText(state.buffers.consoleBuffer, exchange.received);
+    const std::array<std::string, 2> lines{std::string(kEchoPrefix) + state.commandText,
+                                           state.replyText};
+    replaceLog(ui, controls.log, state.settings.colorBlue, lines);
     ui.setEnabled(controls.sendButton, true);
     ui.setFocus(controls.sendButton);
+}
+
+void sendConsoleCommand(MonitorState& state, Platform& platform, const ConsoleControls& controls) {
+    ConsoleExchange exchange;
+    beginConsoleCommand(state, platform, controls, exchange);
+    exchangeConsoleCommand(state.link, state.buffers.consoleBuffer, exchangeWaitsOf(state.settings),
+                           exchange);
+    finishConsoleCommand(state, platform, controls, exchange);
 }
 
 void showCommandOverview(MonitorState& state, Platform& platform, const ConsoleControls& controls) {

@@ -6,6 +6,7 @@
 #include "platform/SoundOutput.h"
 #include "platform/Transport.h"
 #include "platform/Windowing.h"
+#include "platform/Worker.h"
 
 namespace torvek {
 
@@ -15,6 +16,7 @@ struct Platform {
     SoundOutput& sound;
     ProcessControl& process;
     Transport& transport;
+    Worker& worker;  // the board's exchanges, away from the window thread
 };
 
 }  // namespace torvek

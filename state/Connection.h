@@ -46,13 +46,20 @@ public:
 
     virtual bool isOpen() const = 0;
     virtual void close() = 0;
-    virtual Sent send(std::span<const std::uint8_t> bytes) = 0;
+    // All the bytes, waiting at most waitMs in all for the board to take them: a board whose
+    // receive window stays closed must not hold the program. A send that cannot finish in time
+    // counts as a connection gone.
+    virtual Sent send(std::span<const std::uint8_t> bytes, int waitMs) = 0;
     // One wait of at most waitMs for something to arrive, then one receive into `into`.
     // A wait of 0 only takes what is already there.
     virtual Received receive(std::span<std::uint8_t> into, int waitMs) = 0;
     // A closed stream connection opens again to the address it had, without a new name lookup,
     // waiting at most waitMs for the board to take it. False when it did not.
     virtual bool reopen(int waitMs) = 0;
+    // The one call that may come from another thread: the wait under way ends at once, and from
+    // then on every send, receive and reopen fails at once without touching the wire. For
+    // leaving an exchange the program no longer waits for.
+    virtual void interrupt() = 0;
 };
 
 }  // namespace torvek

@@ -97,8 +97,14 @@ Event EventQueue::wait(int timeoutMs) {
     return take();
 }
 
+void EventQueue::wake() {
+    woken_ = true;
+    if (waiting_) waiting_->quit();
+}
+
 Event EventQueue::take() {
-    const bool other = !activeWindows_.isEmpty();
+    const bool other = !activeWindows_.isEmpty() || woken_;
+    woken_ = false;
     activeWindows_.clear();  // the pass this event starts covers what happened before it
     if (queue_.empty()) return {other ? EventKind::Other : EventKind::Timeout, 0};
     const Event event = queue_.front().event;

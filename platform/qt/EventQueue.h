@@ -29,6 +29,8 @@ public:
 
     // The first queued event, else other activity, else whatever comes within timeoutMs.
     Event wait(int timeoutMs);
+    // Ends the wait under way, or the next one, as other activity.
+    void wake();
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -43,7 +45,7 @@ private:
     bool handleWindowEvent(QWidget& widget, QEvent& event);
     void push(const QWidget* window, Event event);
     void noteActivity(const QWidget* window);
-    bool hasPending() const { return !queue_.empty() || !activeWindows_.isEmpty(); }
+    bool hasPending() const { return !queue_.empty() || !activeWindows_.isEmpty() || woken_; }
     Event take();
 
     QHash<const QWidget*, bool> windows_;  // window -> reports close requests
@@ -51,6 +53,7 @@ private:
     std::deque<Queued> queue_;
     QSet<const QWidget*> activeWindows_;  // windows with other activity since the last event
     QEventLoop* waiting_ = nullptr;
+    bool woken_ = false;
 };
 
 }  // namespace torvek::qt

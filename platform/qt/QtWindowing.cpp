@@ -69,6 +69,11 @@ Event QtWindowing::waitForEvent(int timeoutMs) {
     return events_.wait(timeoutMs);
 }
 
+void QtWindowing::wakeFromAnyThread() {
+    QMetaObject::invokeMethod(
+        &events_, [this] { events_.wake(); }, Qt::QueuedConnection);
+}
+
 // The work waited for runs on a thread of the caller's and tells nobody when it ends, so it is
 // asked this often: a connection on the loopback is seen at most a few milliseconds late.
 constexpr int kReadyCheckMs = 2;

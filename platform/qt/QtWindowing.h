@@ -40,6 +40,9 @@ public:
 
     Event waitForEvent(int timeoutMs) override;
     void keepPaintedUntil(const std::function<bool()>& ready) override;
+    // Safe from any thread: the event wait under way, or the next one, returns at once. The
+    // worker calls it when the board's exchange has ended.
+    void wakeFromAnyThread();
 
     void setText(int control, std::string_view text) override;
     std::string text(int control) override;

@@ -33,13 +33,21 @@ Clock::time_point deadlineAfter(std::chrono::milliseconds timeout) {
 }
 
 // One poll for `events` until the deadline, however often a signal interrupts it: > 0 ready,
-// 0 when the deadline passed, < 0 when the poll itself failed.
-int pollUntil(int fd, short events, Clock::time_point deadline) {
-    pollfd wanted{fd, events, 0};
+// 0 when the deadline passed, < 0 when the poll itself failed or interruptFd (when given)
+// became readable.
+int pollUntil(int fd, short events, Clock::time_point deadline, int interruptFd = -1) {
+    pollfd wanted[2] = {{fd, events, 0}, {interruptFd, POLLIN, 0}};
+    const nfds_t count = interruptFd >= 0 ? 2 : 1;
     while (true) {
-        const int result = ::poll(&wanted, 1, remainingMs(deadline));
+        const int result = ::poll(wanted, count, remainingMs(deadline));
+        if (result > 0 && count == 2 && wanted[1].revents != 0) return -1;
         if (result >= 0 || errno != EINTR) return result;
     }
+}
+
+Readiness readinessOf(int pollResult) {
+    if (pollResult > 0) return Readiness::ready;
+    return pollResult == 0 ? Readiness::waitEnded : Readiness::failed;
 }
 
 }  // namespace
@@ -139,18 +147,21 @@ bool connectedWithoutError(int fd) {
 }
 
 // On a non-blocking socket: the connect, then at most `timeout` for its outcome.
-bool startConnectAndWait(int fd, const sockaddr_in& peer, std::chrono::milliseconds timeout) {
+bool startConnectAndWait(int fd, const sockaddr_in& peer, std::chrono::milliseconds timeout,
+                         int interruptFd) {
     if (::connect(fd, reinterpret_cast<const sockaddr*>(&peer), sizeof peer) == 0) return true;
     if (errno != EINPROGRESS && errno != EINTR) return false;
-    return pollUntil(fd, POLLOUT, deadlineAfter(timeout)) > 0 && connectedWithoutError(fd);
+    return pollUntil(fd, POLLOUT, deadlineAfter(timeout), interruptFd) > 0 &&
+           connectedWithoutError(fd);
 }
 
 }  // namespace
 
-bool connectWithin(int fd, const sockaddr_in& peer, std::chrono::milliseconds timeout) {
+bool connectWithin(int fd, const sockaddr_in& peer, std::chrono::milliseconds timeout,
+                   int interruptFd) {
     const int flags = ::fcntl(fd, F_GETFL);
     if (flags < 0 || ::fcntl(fd, F_SETFL, flags | O_NONBLOCK) != 0) return false;
-    const bool connected = startConnectAndWait(fd, peer, timeout);
+    const bool connected = startConnectAndWait(fd, peer, timeout, interruptFd);
     return ::fcntl(fd, F_SETFL, flags) == 0 && connected;  // blocking again, as it came
 }
 
@@ -184,10 +195,16 @@ bool sendAll(int fd, std::string_view bytes, std::chrono::milliseconds timeout) 
     return true;
 }
 
-Readiness waitForReadable(int fd, std::chrono::milliseconds timeout) {
-    const int result = pollUntil(fd, POLLIN, deadlineAfter(timeout));
-    if (result > 0) return Readiness::readable;
-    return result == 0 ? Readiness::waitEnded : Readiness::failed;
+Readiness waitForReadable(int fd, std::chrono::milliseconds timeout, int interruptFd) {
+    return readinessOf(pollUntil(fd, POLLIN, deadlineAfter(timeout), interruptFd));
+}
+
+Readiness waitForWritable(int fd, Deadline deadline, int interruptFd) {
+    return readinessOf(pollUntil(fd, POLLOUT, deadline, interruptFd));
+}
+
+Deadline deadlineAfterMs(int waitMs) {
+    return deadlineAfter(std::chrono::milliseconds(waitMs));
 }
 
 WakePipe::WakePipe() {

@@ -52,19 +52,26 @@ void resetConnection(FileDescriptor& fd);
 // A connect that gives up after `timeout` (a peer whose connection requests go unanswered would
 // otherwise hold it for minutes); the socket is left blocking, as it came. False when the peer
 // refused, could not be reached or did not answer in time.
-bool connectWithin(int fd, const sockaddr_in& peer, std::chrono::milliseconds timeout);
+// A byte in interruptFd (the read end of a WakePipe), when given, ends the wait as a failure.
+bool connectWithin(int fd, const sockaddr_in& peer, std::chrono::milliseconds timeout,
+                   int interruptFd = -1);
 // Connects to 127.0.0.1:port, blocking; an invalid descriptor when nobody listens there.
 FileDescriptor connectLoopback(std::uint16_t port);
 // Sends all bytes, never through SIGPIPE, waiting at most `timeout` in all; false when the
 // peer is gone or slow.
 bool sendAll(int fd, std::string_view bytes, std::chrono::milliseconds timeout);
 
-enum class Readiness { readable, waitEnded, failed };
+enum class Readiness { ready, waitEnded, failed };
+using Deadline = std::chrono::steady_clock::time_point;
+Deadline deadlineAfterMs(int waitMs);
 // Waits until fd is readable (a byte, the end of the stream or an error is there), at most
-// `timeout` in all however often a signal interrupts the wait.
-Readiness waitForReadable(int fd, std::chrono::milliseconds timeout);
+// `timeout` in all however often a signal interrupts the wait. A byte in interruptFd (the read
+// end of a WakePipe), when given, ends the wait as a failure.
+Readiness waitForReadable(int fd, std::chrono::milliseconds timeout, int interruptFd = -1);
+// The same for room to send, until the deadline.
+Readiness waitForWritable(int fd, Deadline deadline, int interruptFd = -1);
 inline bool waitReadable(int fd, std::chrono::milliseconds timeout) {
-    return waitForReadable(fd, timeout) == Readiness::readable;
+    return waitForReadable(fd, timeout) == Readiness::ready;
 }
 
 // Lets another thread wake a poll loop.

@@ -4,6 +4,7 @@
 #include <sys/socket.h>
 
 #include <cerrno>
+#include <exception>
 #include <utility>
 
 #include "platform/system/HostResolution.h"
@@ -25,10 +26,10 @@ net::FileDescriptor newSocket(LinkKind kind) {
 // The stream ends up blocking, with no option set: one send per command, one receive per reply.
 // The probe sends nothing and connects nothing: it only shows that the host names an address.
 bool prepare(LinkKind kind, int socket, std::uint32_t address, std::uint16_t port,
-             int connectWaitMs) {
+             int connectWaitMs, int interruptFd = -1) {
     if (kind == LinkKind::datagram) return makeNonBlocking(socket);
     return net::connectWithin(socket, net::ipv4Address(address, port),
-                              std::chrono::milliseconds(connectWaitMs));
+                              std::chrono::milliseconds(connectWaitMs), interruptFd);
 }
 
 bool connectionGone(int error) {
@@ -44,28 +45,67 @@ TcpConnection::TcpConnection(LinkKind kind, net::FileDescriptor socket, std::uin
       remoteAddress_(remoteAddress),
       remotePort_(remotePort) {}
 
+void TcpConnection::interrupt() {
+    const std::lock_guard lock(interruptLock_);
+    interrupted_ = true;
+    interruption_.wake();
+}
+
+bool TcpConnection::interrupted() const {
+    const std::lock_guard lock(interruptLock_);
+    return interrupted_;
+}
+
 // MSG_NOSIGNAL: a board that has closed or reset the connection must not end the program
-// through SIGPIPE; the send tells it as a connection gone instead.
-Sent TcpConnection::send(std::span<const std::uint8_t> bytes) {
+// through SIGPIPE; the send tells it as a connection gone instead. MSG_DONTWAIT: the wait for
+// room is bounded below, while the socket itself stays blocking.
+ssize_t TcpConnection::sendNowUnlessInterrupted(std::span<const std::uint8_t> bytes) {
+    const std::lock_guard lock(interruptLock_);
+    if (interrupted_) {
+        errno = ECANCELED;
+        return -1;
+    }
+    return ::send(socket_.get(), bytes.data(), bytes.size(), MSG_NOSIGNAL | MSG_DONTWAIT);
+}
+
+// A board whose receive window stays closed is taken for gone once the wait has passed.
+Sent TcpConnection::send(std::span<const std::uint8_t> bytes, int waitMs) {
     if (!isOpen()) return Sent::failed();
+    const std::size_t total = bytes.size();
+    const net::Deadline deadline = net::deadlineAfterMs(waitMs);
     while (true) {
-        const ssize_t n = ::send(socket_.get(), bytes.data(), bytes.size(), MSG_NOSIGNAL);
-        if (n >= 0) return Sent::bytes(static_cast<std::size_t>(n));
+        const ssize_t n = sendNowUnlessInterrupted(bytes);
+        if (n >= 0) {
+            bytes = bytes.subspan(static_cast<std::size_t>(n));
+            if (bytes.empty()) return Sent::bytes(total);
+            continue;
+        }
         if (errno == EINTR) continue;
-        return connectionGone(errno) ? Sent::connectionGone() : Sent::failed();
+        if (errno != EAGAIN && errno != EWOULDBLOCK) {
+            return connectionGone(errno) ? Sent::connectionGone() : Sent::failed();
+        }
+        switch (net::waitForWritable(socket_.get(), deadline, interruption_.readFd())) {
+            case net::Readiness::ready:
+                break;
+            case net::Readiness::waitEnded:
+                return Sent::connectionGone();
+            case net::Readiness::failed:
+                return Sent::failed();
+        }
     }
 }
 
-// The wait bounds how long a silent board can hold the program; after it comes exactly one
+// The wait bounds how long a silent board can hold the exchange; after it comes exactly one
 // receive, so a reply in pieces yields only its first piece.
 Received TcpConnection::receive(std::span<std::uint8_t> into, int waitMs) {
     if (!isOpen() || into.empty()) return Received::failed();
-    switch (net::waitForReadable(socket_.get(), std::chrono::milliseconds(waitMs))) {
+    switch (net::waitForReadable(socket_.get(), std::chrono::milliseconds(waitMs),
+                                 interruption_.readFd())) {
         case net::Readiness::waitEnded:
             return Received::waitEnded();
         case net::Readiness::failed:
             return Received::failed();
-        case net::Readiness::readable:
+        case net::Readiness::ready:
             break;
     }
     ssize_t n = 0;
@@ -79,8 +119,10 @@ Received TcpConnection::receive(std::span<std::uint8_t> into, int waitMs) {
 // A fresh socket to the address resolved when the link was first opened.
 bool TcpConnection::reopen(int waitMs) {
     if (isOpen()) return true;
+    if (interrupted()) return false;
     net::FileDescriptor socket = newSocket(kind_);
-    if (!socket.valid() || !prepare(kind_, socket.get(), remoteAddress_, remotePort_, waitMs)) {
+    if (!socket.valid() || !prepare(kind_, socket.get(), remoteAddress_, remotePort_, waitMs,
+                                    interruption_.readFd())) {
         return false;
     }
     socket_ = std::move(socket);
@@ -96,7 +138,11 @@ std::unique_ptr<Connection> TcpTransport::open(LinkKind kind, std::string_view h
     const auto address = resolveBoardHost(host);
     const auto port16 = static_cast<std::uint16_t>(port);
     if (!address || !prepare(kind, socket.get(), *address, port16, connectWaitMs)) return nullptr;
-    return std::make_unique<TcpConnection>(kind, std::move(socket), *address, port16);
+    try {
+        return std::make_unique<TcpConnection>(kind, std::move(socket), *address, port16);
+    } catch (const std::exception&) {  // no descriptor left for the interruption's pipe
+        return nullptr;
+    }
 }
 
 }  // namespace torvek

@@ -1,8 +1,11 @@
 #pragma once
 // The real way to the board: TCP for the link, a datagram socket for the probe.
 
+#include <sys/types.h>
 #include <cstdint>
 #include <memory>
+#include <mutex>
+#include <span>
 #include <string_view>
 
 #include "platform/Transport.h"
@@ -18,19 +21,27 @@ public:
 
     bool isOpen() const override { return socket_.valid(); }
     void close() override { socket_.reset(); }
-    Sent send(std::span<const std::uint8_t> bytes) override;
+    Sent send(std::span<const std::uint8_t> bytes, int waitMs) override;
     Received receive(std::span<std::uint8_t> into, int waitMs) override;
     bool reopen(int waitMs) override;
+    void interrupt() override;
 
     int descriptor() const { return socket_.get(); }
     std::uint32_t remoteAddress() const { return remoteAddress_; }  // network byte order
     std::uint16_t remotePort() const { return remotePort_; }
 
 private:
+    bool interrupted() const;
+    // One send without waiting; refused once interrupted, so that nothing leaves after it.
+    ssize_t sendNowUnlessInterrupted(std::span<const std::uint8_t> bytes);
+
     LinkKind kind_;
     net::FileDescriptor socket_;
     std::uint32_t remoteAddress_;
     std::uint16_t remotePort_;
+    mutable std::mutex interruptLock_;
+    bool interrupted_ = false;
+    net::WakePipe interruption_;  // every wait watches it
 };
 
 class TcpTransport : public Transport {

@@ -145,7 +145,7 @@ TEST_F(ConnectToBoard, UnansweredConnectEndsAfterTheSettingsWaitAsBoardNotFound)
     const test::FullListener full;
     ASSERT_TRUE(full.full()) << "the accept queue could not be filled";
     TcpTransport tcp;
-    Platform real{fp.ui, fp.clock, fp.sound, fp.process, tcp};
+    Platform real{fp.ui, fp.clock, fp.sound, fp.process, tcp, fp.worker};
     state.settings.connectWaitMs = 1000;
     const auto start = std::chrono::steady_clock::now();
     EXPECT_EQ(connectThrough(real, "127.0.0.1", full.port()), 0);

@@ -95,17 +95,18 @@ TEST_F(MonitorLoop, SliderMoveShowsAtOnceButKeepsTheDueTime) {
     EXPECT_EQ(countdownSeconds().at(23 - 1), 59);
 }
 
-TEST_F(MonitorLoop, PollDueInTheQuitPassRunsFirst) {
+// QUIT ends the loop before anything else in its pass: the poll due then is not started.
+TEST_F(MonitorLoop, PollDueInTheQuitPassIsNotStarted) {
     atWait[2] = [this] { fp.ui.click(control::quitButton); };  // pass 2 is when the poll is due
     std::vector<std::size_t> pausesAtClick;
     fp.sound.onPlay = [&] { pausesAtClick.push_back(fp.clock.pauses.size()); };
     EXPECT_EQ(runFromMainWindow(), 0);
 
     EXPECT_EQ(fp.ui.waits, 2);
-    EXPECT_EQ(boardCommands(), 2 * kCommandsPerPoll);
-    EXPECT_EQ(state.nextPollTick, tickAfter(startTick + 1'000u, 10'000));
-    // The poll's click, then the end's click, then its pause.
-    EXPECT_EQ(pausesAtClick, (std::vector<std::size_t>{0, 0}));
+    EXPECT_EQ(boardCommands(), kCommandsPerPoll);  // the initial poll's only
+    EXPECT_EQ(state.nextPollTick, tickAfter(startTick, 1'000));
+    // Only the end's click, then its pause.
+    EXPECT_EQ(pausesAtClick, (std::vector<std::size_t>{0}));
     EXPECT_EQ(fp.clock.pauses, std::vector<int>{100});
 }
 

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -26,10 +27,11 @@ protected:
         fp.ui.calls.clear();
     }
 
-    void pass(Event event) { runPassAfterWait(state, fp.platform, event); }
+    void pass(Event event) { runPassAfterWait(state, fp.platform, loop, event); }
 
     fake::FakePlatform fp;
     MonitorState state;
+    MonitorLoop loop{fp.worker};
 };
 
 TEST_F(OnePass, NotDueSetsBothLabelsDrawsThePictureAndWaitsForNothing) {
@@ -49,12 +51,25 @@ TEST_F(OnePass, NotDueSetsBothLabelsDrawsThePictureAndWaitsForNothing) {
 // handler, then the picture.
 TEST_F(OnePass, DuePollRunsBeforeTheClickThatWokeThePass) {
     state.nextPollTick = tickAsStored(fp.clock.tick);
-    pass({EventKind::Control, control::quitButton});
-    EXPECT_EQ(fp.sound.plays, 1);
+    pass({EventKind::Control, control::overviewButton});
+    EXPECT_EQ(fp.sound.plays, 2);  // the poll's click, then the overview's
     EXPECT_EQ(state.nextPollTick, tickAfter(fp.clock.tick, 10'000));
-    EXPECT_EQ(state.lastEvent, EventKind::CloseRequest);
     EXPECT_EQ(fp.ui.text(control::outputStatusLabel(1)), "OFFEN");
-    EXPECT_EQ(fp.ui.calls.back(), "drawPicture");
+    const std::vector<std::string> calls = fp.ui.calls;
+    const auto refresh = std::find(calls.begin(), calls.end(), "setText 15");
+    const auto overview = std::find(calls.begin(), calls.end(), "clearLines 62");
+    EXPECT_LT(refresh, overview);
+    EXPECT_EQ(calls.back(), "drawPicture");
+}
+
+// QUIT ends the loop at once: a poll due in its pass is not started.
+TEST_F(OnePass, PollDueInTheQuitPassIsNotStarted) {
+    state.nextPollTick = tickAsStored(fp.clock.tick);
+    pass({EventKind::Control, control::quitButton});
+    EXPECT_EQ(state.lastEvent, EventKind::CloseRequest);
+    EXPECT_EQ(fp.worker.started, 0);
+    EXPECT_EQ(fp.sound.plays, 0);
+    EXPECT_EQ(state.nextPollTick, tickAsStored(fp.clock.tick));
 }
 
 }  // namespace

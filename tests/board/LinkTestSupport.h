@@ -21,11 +21,10 @@ protected:
     void TearDown() override {
         if (link) closeBoardLink(*link);
     }
-    // Sends the command and reads its one reply into buffer.
+    // The program's exchange: stale bytes out, the command, its one reply into buffer.
     int exchange(std::string_view command, ExchangeBuffer& buffer, int maxBytes,
                  int waitMs = kReplyWaitMs) {
-        sendCommand(*link, command);
-        return readReply(*link, buffer, maxBytes, waitMs);
+        return exchangeWithBoard(*link, command, buffer, maxBytes, waitMs);
     }
 
     BoardPeer peer;

@@ -171,6 +171,23 @@ protected:
     void end(int status) override { throw ProcessEnded{status}; }
 };
 
+// Runs each piece of work at once, on the calling thread: a test sees the board's exchanges
+// done by the time the program has started them, as if the board answered instantly.
+class InlineWorker : public Worker {
+public:
+    bool failStart = false;  // as when no thread can be had
+    int started = 0;
+
+    bool start(std::function<void()> work) override {
+        if (failStart) return false;
+        ++started;
+        work();
+        return true;
+    }
+    bool finished() override { return true; }
+    void waitUntilFinished() override {}
+};
+
 // All fakes together with the Platform that hands them out.
 struct FakePlatform {
     explicit FakePlatform(History history = History::Kept) : ui(history) {}
@@ -180,7 +197,8 @@ struct FakePlatform {
     FakeSound sound;
     FakeProcess process;
     FakeTransport transport;
-    Platform platform{ui, clock, sound, process, transport};
+    InlineWorker worker;
+    Platform platform{ui, clock, sound, process, transport, worker};
 };
 
 }  // namespace torvek::fake

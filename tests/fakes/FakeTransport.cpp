@@ -1,6 +1,7 @@
 #include "tests/fakes/FakeTransport.h"
 
 #include <algorithm>
+#include <atomic>
 #include <numeric>
 #include <utility>
 
@@ -25,20 +26,27 @@ public:
         ++transport_.closes;
         end();
     }
-    Sent send(std::span<const std::uint8_t> bytes) override {
-        return open_ ? transport_.send(bytes) : Sent::failed();
+    Sent send(std::span<const std::uint8_t> bytes, int waitMs) override {
+        if (!open_ || interrupted_) return Sent::failed();
+        transport_.sendWaits.push_back(waitMs);
+        return transport_.send(bytes);
     }
     Received receive(std::span<std::uint8_t> into, int waitMs) override {
-        if (!open_ || into.empty()) return Received::failed();
+        if (!open_ || into.empty() || interrupted_) return Received::failed();
         transport_.receiveWaits.push_back(waitMs);
         return transport_.receive(into);
     }
     bool reopen(int waitMs) override {
         if (open_) return true;
-        if (!transport_.reopen(waitMs)) return false;
+        if (interrupted_ || !transport_.reopen(waitMs)) return false;
         open_ = true;
         ++transport_.openConnections;
         return true;
+    }
+
+    void interrupt() override {
+        interrupted_ = true;
+        ++transport_.interrupts;
     }
 
 private:
@@ -49,6 +57,7 @@ private:
 
     FakeTransport& transport_;
     bool open_ = true;
+    std::atomic<bool> interrupted_ = false;
 };
 
 Received takeBytes(std::deque<Reply>& pending, std::span<std::uint8_t> into) {

@@ -3,6 +3,7 @@
 // and answers it from the test's script, one reply step per receive. The transport must outlive
 // the connections it opens.
 
+#include <atomic>
 #include <deque>
 #include <functional>
 #include <memory>
@@ -54,14 +55,16 @@ public:
     std::deque<Reconnect> reconnects;        // the next reopen attempts; when empty, accepted
     std::vector<int> reopenWaits;            // the wait of each reopen attempt
     std::vector<int> receiveWaits;           // the wait of each receive on an open connection
+    std::vector<int> sendWaits;              // the wait of each send on an open connection
     std::vector<int> connectWaits;           // the connect wait of each open
     std::deque<Reply> pending;      // what the next receives find; tests may queue here directly
     std::vector<std::string> sent;  // one entry per send that reached the board
     std::vector<OpenAttempt> opens;
     int openConnections = 0;
-    int closes = 0;            // by close()
-    int droppedOpen = 0;       // closed only by the connection's destructor, the safety net
-    bool boardClosed = false;  // once a receive found the end, every later one does
+    int closes = 0;                   // by close()
+    int droppedOpen = 0;              // closed only by the connection's destructor, the safety net
+    std::atomic<int> interrupts = 0;  // from any thread
+    bool boardClosed = false;         // once a receive found the end, every later one does
 
     std::unique_ptr<Connection> open(LinkKind kind, std::string_view host, int port,
                                      int connectWaitMs) override;

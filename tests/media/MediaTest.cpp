@@ -61,7 +61,8 @@ protected:
     RefusingSound sound;
     fake::FakeProcess process;
     fake::FakeTransport transport;
-    Platform platform{ui, clock, sound, process, transport};
+    fake::InlineWorker worker;
+    Platform platform{ui, clock, sound, process, transport, worker};
 };
 
 TEST_F(MediaTest, LoadsThePictureAndTheClick) {

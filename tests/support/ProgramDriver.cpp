@@ -19,6 +19,7 @@
 #include "platform/system/SystemClock.h"
 #include "platform/system/SystemProcess.h"
 #include "platform/system/TcpTransport.h"
+#include "platform/system/ThreadWorker.h"
 #include "simulator/ControlChannel.h"
 #include "state/MonitorState.h"
 
@@ -29,6 +30,34 @@ namespace {
 constexpr int kTickMs = 25;
 
 }  // namespace
+
+// The program's worker, watched on the window thread: a job counts as shown once the program
+// has found it finished, which it does in the pass that shows its end.
+class ProgramDriver::WatchedWorker : public Worker {
+public:
+    explicit WatchedWorker(qt::QtWindowing& ui) : worker_([&ui] { ui.wakeFromAnyThread(); }) {}
+    bool start(std::function<void()> work) override {
+        if (!worker_.start(std::move(work))) return false;
+        ++started_;
+        return true;
+    }
+    bool finished() override {
+        const bool done = worker_.finished();
+        if (done) shown_ = started_;
+        return done;
+    }
+    void waitUntilFinished() override {
+        worker_.waitUntilFinished();
+        shown_ = started_;
+    }
+    bool busy() const { return shown_ != started_; }
+    int started() const { return started_; }
+
+private:
+    ThreadWorker worker_;
+    int started_ = 0;
+    int shown_ = 0;
+};
 
 // One application for the whole test program. It is never destroyed: Qt wants it to outlive
 // every widget, and a static one would end after Qt's own statics.
@@ -67,6 +96,18 @@ void ProgramDriver::step(std::string name, Condition when, Action action, int ti
     steps_.push_back({std::move(name), std::move(when), std::move(action), timeoutMs});
 }
 
+void ProgramDriver::stepAnyMoment(std::string name, Condition when, Action action, int timeoutMs) {
+    steps_.push_back({std::move(name), std::move(when), std::move(action), timeoutMs, true});
+}
+
+bool ProgramDriver::boardBusy() const {
+    return worker_ && worker_->busy();
+}
+
+int ProgramDriver::boardJobs() const {
+    return worker_ ? worker_->started() : 0;
+}
+
 void ProgramDriver::stepWhenMainWindowIsUp(std::string name, Action action) {
     step(
         std::move(name), [this] { return window(WindowId::Main) != nullptr; }, std::move(action));
@@ -95,14 +136,18 @@ std::optional<int> ProgramDriver::run() {
     SystemClock clock;
     SystemProcess process;
     TcpTransport transport;
+    WatchedWorker worker(ui);
+    worker_ = &worker;
     MonitorState state;
-    Platform platform{ui, clock, sound_, process, transport};
+    Platform platform{ui, clock, sound_, process, transport, worker};
+    std::optional<int> status;
     try {
         startUp(state, platform, settings_);
     } catch (const ProcessExit& exit) {
-        return exit.status;
+        status = exit.status;
     }
-    return std::nullopt;
+    worker_ = nullptr;
+    return status;
 }
 
 void ProgramDriver::tick() {
@@ -111,7 +156,7 @@ void ProgramDriver::tick() {
     const Step& current = steps_[next_];
     const auto now = std::chrono::steady_clock::now();
     if (!stepDeadline_) stepDeadline_ = now + std::chrono::milliseconds(current.timeoutMs);
-    if (current.when()) {
+    if ((current.anyMoment || !boardBusy()) && current.when()) {
         ++next_;
         stepDeadline_.reset();
         current.action();

@@ -59,8 +59,16 @@ public:
     std::string tellBoard(std::string_view line);
 
     // Steps run in order: each waits until its condition holds, then acts. One that waits longer
-    // than timeoutMs fails the test and ends the program through QUIT where it can.
+    // than timeoutMs fails the test and ends the program through QUIT where it can. A step runs
+    // only while the board is free (no poll or console exchange under way, and the last one
+    // shown), so that it sees whole polls; anyMoment lets it run while the board is busy too.
     void step(std::string name, Condition when, Action action, int timeoutMs = kStepTimeoutMs);
+    void stepAnyMoment(std::string name, Condition when, Action action,
+                       int timeoutMs = kStepTimeoutMs);
+    // Whether a board job is under way or its end not yet shown; false before the loop.
+    bool boardBusy() const;
+    // Board jobs the program has started so far (the initial poll included).
+    int boardJobs() const;
     void stepWhenMainWindowIsUp(std::string name, Action action);
     // The login: types the password and clicks "Anmelden".
     void logIn(const QString& password = QStringLiteral("lumo"));
@@ -89,6 +97,7 @@ private:
         Condition when;
         Action action;
         int timeoutMs;
+        bool anyMoment = false;
     };
 
     void tick();
@@ -104,6 +113,8 @@ private:
     bool ticking_ = false;
     fake::FakeSound sound_;
     std::vector<ShownMessage> messages_;
+    class WatchedWorker;
+    WatchedWorker* worker_ = nullptr;  // while run() runs
 };
 
 }  // namespace torvek::test

@@ -1,0 +1,68 @@
+#include "platform/system/ThreadWorker.h"
+
+#include <system_error>
+#include <utility>
+
+namespace torvek {
+
+ThreadWorker::ThreadWorker(std::function<void()> finished) : onFinished_(std::move(finished)) {}
+
+ThreadWorker::~ThreadWorker() {
+    waitUntilFinished();
+    if (thread_.joinable()) {
+        thread_.request_stop();  // wakes the wait through the stop token
+        thread_.join();
+    }
+}
+
+bool ThreadWorker::start(std::function<void()> work) {
+    {
+        const std::lock_guard lock(mutex_);
+        if (busy_) return false;
+        if (!thread_.joinable()) {
+            try {
+                thread_ = std::jthread([this](std::stop_token stop) { serve(stop); });
+            } catch (const std::system_error&) {
+                return false;
+            }
+        }
+        work_ = std::move(work);
+        busy_ = true;
+    }
+    changed_.notify_all();
+    return true;
+}
+
+bool ThreadWorker::finished() {
+    const std::lock_guard lock(mutex_);
+    return !busy_;
+}
+
+void ThreadWorker::waitUntilFinished() {
+    std::unique_lock lock(mutex_);
+    changed_.wait(lock, [this] { return !busy_; });
+}
+
+void ThreadWorker::serve(std::stop_token stop) {
+    while (true) {
+        std::function<void()> work;
+        {
+            std::unique_lock lock(mutex_);
+            if (!changed_.wait(lock, stop, [this] { return static_cast<bool>(work_); })) return;
+            work = std::move(work_);
+            work_ = nullptr;
+        }
+        try {
+            work();
+        } catch (...) {  // the work ends there; what it left is the caller's to judge
+        }
+        {
+            const std::lock_guard lock(mutex_);
+            busy_ = false;
+        }
+        changed_.notify_all();
+        if (onFinished_) onFinished_();
+    }
+}
+
+}  // namespace torvek
