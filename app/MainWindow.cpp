@@ -5,17 +5,15 @@
 #include "app/Controls.h"
 #include "app/EventLoop.h"
 #include "media/Media.h"
+#include "state/Cp1252Literal.h"
 
 namespace torvek {
 
 namespace {
 
-// Texts are Windows-1252 bytes; a literal is split after each escape so that the letters
-// after it are not read as further hex digits.
+// Texts are Windows-1252 bytes, written as they appear on screen (state/Cp1252Literal.h).
 constexpr const char* kTitle = "AVR-NET-IO-Torvek V1.1";
-constexpr const char* kNextPollPrefix =
-    "N\xE4"
-    "chste Datenabfrage in ";
+constexpr const char* kNextPollPrefix = u8"Nächste Datenabfrage in "_cp1252.data();
 constexpr const char* kBoardInfoPlaceholder =
     "Daten aus dem Board:\r\rFirmware:\ruC: ---\rVer: ---\rNIC: ---\r\r"
     "Einstellungen:\rBoard-IP: ---\rSubnetz: ---\rGateway: ---";
@@ -80,9 +78,9 @@ void addInputHeadings(std::vector<ControlSpec>& out) {
     out.push_back(heading(29, 152, 100, 50, "Einheit"));
     out.push_back(heading(30, 210, 100, 100, "Digitaleingang"));
     out.push_back(heading(31, 310, 100, 100, "Status"));
-    out.push_back(heading(25, 10, 250, 400,
-                          "Konsole f\xFC"
-                          "r direkte Befehle an das AVR-NET-IO-Board"));
+    out.push_back(
+        heading(25, 10, 250, 400,
+                std::string(u8"Konsole für direkte Befehle an das AVR-NET-IO-Board"_cp1252)));
 }
 
 void addIntervalLabels(std::vector<ControlSpec>& out, const MonitorSettings& settings) {
@@ -115,23 +113,22 @@ void addInputRows(std::vector<ControlSpec>& out, const MonitorState& state) {
 void addConsole(std::vector<ControlSpec>& out) {
     ControlSpec field{control::commandField, ControlKind::TextField, 10, 270, 200, 20, ""};
     field.bordered = true;
-    out.push_back(withTooltip(field,
-                              "Konsolenbefehl hier eingeben und anschlie\xDF"
-                              "end 'Befehl Senden' anklicken"));
+    out.push_back(withTooltip(
+        field,
+        std::string(
+            u8"Konsolenbefehl hier eingeben und anschließend 'Befehl Senden' anklicken"_cp1252)));
     out.push_back(withTooltip(
         {control::sendButton, ControlKind::PushButton, 220, 270, 90, 20, "Befehl Senden"},
         "Konsolenbefehl absenden"));
     out.push_back(withTooltip({control::overviewButton, ControlKind::PushButton, 320, 270, 90, 20,
-                               "Befehls\xFC"
-                               "bersicht"},
-                              "\xDC"
-                              "bersicht der m\xF6"
-                              "glichen Konsolen-Befehle"));
+                               std::string(u8"Befehlsübersicht"_cp1252)},
+                              std::string(u8"Übersicht der möglichen Konsolen-Befehle"_cp1252)));
     ControlSpec log{control::consoleLog, ControlKind::LogArea, 10, 295, 400, 80, ""};
     log.bordered = true;
-    out.push_back(withTooltip(log,
-                              "Hier erscheinen Ihre Konsolenbefehle mit entsprechenden R\xFC"
-                              "ckmeldungen des AVR-NET-IO"));
+    out.push_back(withTooltip(
+        log,
+        std::string(
+            u8"Hier erscheinen Ihre Konsolenbefehle mit entsprechenden Rückmeldungen des AVR-NET-IO"_cp1252)));
 }
 
 void addMailControls(std::vector<ControlSpec>& out, const MonitorSettings& settings) {

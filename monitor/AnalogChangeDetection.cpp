@@ -6,6 +6,7 @@
 
 #include "monitor/ChangeDetection.h"
 #include "monitor/Composition.h"
+#include "state/Cp1252Literal.h"
 #include "state/NumberText.h"
 
 namespace torvek {
@@ -20,7 +21,7 @@ struct Direction {
     std::string_view bodyWords;
 };
 
-constexpr Direction rose{"' hoch auf ", "' eine Messwerterh\xF6hung auf '"};
+constexpr Direction rose{"' hoch auf ", u8"' eine Messwerterhöhung auf '"_cp1252};
 constexpr Direction fell{"' runter auf ", "' eine Messwertreduktion auf '"};
 
 bool exceedsThreshold(WideCount current, WideCount reference, const AnalogChannel& input) {
