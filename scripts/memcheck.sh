@@ -17,7 +17,7 @@ cmake --build "$build" -j "$(nproc)" --target e2e_fault_mode_test e2e_plain_text
 
 # name of the run, test program, gtest filter
 runs=(
-    "notifications-and-close e2e_fault_mode_test FaultModes/FaultModeTest.*/HugeExponent:FaultModes/FaultModeTest.*/CloseAfterFourCommands"
+    "notifications-and-close e2e_fault_mode_test FaultModes/ProgramFaultModeTest.*/HugeExponent:FaultModes/ProgramFaultModeTest.*/CloseAfterFourCommands"
     "console-and-message-boxes e2e_plain_text_test PlainTextTest.*"
 )
 # GoogleTest passes a filter that selects nothing; a renamed test must not leave a run that
