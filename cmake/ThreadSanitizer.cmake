@@ -12,5 +12,5 @@ add_subdirectory(simulator)
 
 enable_testing()
 include(cmake/TorvekTest.cmake)
-add_subdirectory(tests/media)
+add_subdirectory(tests/platform/sdl)
 add_subdirectory(tests/simulator)

@@ -6,8 +6,8 @@ include(GoogleTest)
 function(torvek_add_test name)
     cmake_parse_arguments(ARG "QT" "" "SOURCES;LIBS" ${ARGN})
     add_executable(${name} ${ARG_SOURCES})
-    # The fakes stand on the whole core, which the ThreadSanitizer build leaves out.
-    target_link_libraries(${name} PRIVATE ${ARG_LIBS} $<TARGET_NAME_IF_EXISTS:torvek_fakes>
+    # The test support stands on the whole core, which the ThreadSanitizer build leaves out.
+    target_link_libraries(${name} PRIVATE ${ARG_LIBS} $<TARGET_NAME_IF_EXISTS:torvek_test_support>
                                           GTest::gtest GTest::gtest_main)
     torvek_compile_options(${name})
     set(env "ASAN_OPTIONS=detect_leaks=1:abort_on_error=0"

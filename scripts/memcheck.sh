@@ -17,14 +17,32 @@ cmake --build "$build" -j "$(nproc)" --target e2e_fault_mode_test e2e_plain_text
 
 # name of the run, test program, gtest filter
 runs=(
-    "notifications-and-close e2e_fault_mode_test FaultModes/FaultModeTest.*/HugeExponent:FaultModes/FaultModeTest.*/CloseAfterFourCommands"
+    "notifications-and-close e2e_fault_mode_test FaultModes/ProgramFaultModeTest.*/HugeExponent:FaultModes/ProgramFaultModeTest.*/CloseAfterFourCommands"
     "console-and-message-boxes e2e_plain_text_test PlainTextTest.*"
 )
+# GoogleTest passes a filter that selects nothing; a renamed test must not leave a run that
+# checks nothing, so each pattern of a filter has to select at least one test.
+selects_each() {
+    local program=$1 filter=$2 pattern listed
+    local IFS=:
+    for pattern in $filter; do
+        listed=$("$program" --gtest_filter="$pattern" --gtest_list_tests) || return 1
+        if ! grep -q '^  ' <<<"$listed"; then
+            echo "   the filter pattern $pattern selects no test of $program" >&2
+            return 1
+        fi
+    done
+}
+
 status=0
 for run in "${runs[@]}"; do
     read -r name program filter <<<"$run"
-    log="$build/memcheck-$name.log"
     echo "== memcheck $name"
+    if ! selects_each "$build/tests/e2e/$program" "$filter"; then
+        status=1
+        continue
+    fi
+    log="$build/memcheck-$name.log"
     if QT_QPA_PLATFORM=offscreen SDL_AUDIODRIVER=dummy valgrind --tool=memcheck \
         --leak-check=full --errors-for-leak-kinds=definite --show-leak-kinds=definite,possible \
         --error-exitcode=1 --num-callers=40 --suppressions=scripts/memcheck.supp \

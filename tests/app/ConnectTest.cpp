@@ -2,7 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <optional>
 #include <stdexcept>
 #include <string>
@@ -14,9 +13,7 @@
 #include "app/PaintedWork.h"
 #include "app/Startup.h"
 #include "board/LinkOperations.h"
-#include "platform/system/TcpTransport.h"
 #include "tests/app/AppTestSupport.h"
-#include "tests/support/FullListener.h"
 
 namespace torvek {
 namespace {
@@ -137,27 +134,6 @@ TEST_F(ConnectToBoard, TheStreamWaitsAsLongAsTheSettingSays) {
     ASSERT_EQ(fp.transport.connectWaits.size(), 2u);
     EXPECT_EQ(fp.transport.opens[1].kind, LinkKind::stream);
     EXPECT_EQ(fp.transport.connectWaits[1], 4321);
-}
-
-// An address where nothing answers connection requests: the real transport gives up after the
-// setting's wait and the operator hears what a refused connection tells.
-TEST_F(ConnectToBoard, UnansweredConnectEndsAfterTheSettingsWaitAsBoardNotFound) {
-    const test::FullListener full;
-    ASSERT_TRUE(full.full()) << "the accept queue could not be filled";
-    TcpTransport tcp;
-    Platform real{fp.ui, fp.clock, fp.sound, fp.process, tcp, fp.worker};
-    state.settings.connectWaitMs = 1000;
-    const auto start = std::chrono::steady_clock::now();
-    EXPECT_EQ(connectThrough(real, "127.0.0.1", full.port()), 0);
-    // Far below the built-in wait: only the setting's wait was taken.
-    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(10));
-    ASSERT_EQ(fp.ui.messages.size(), 1u);
-    EXPECT_EQ(fp.ui.messages[0].caption, "AVR-NET-IO: Problem");
-    EXPECT_EQ(fp.ui.messages[0].text, kBoardNotFound);
-    EXPECT_TRUE(probeAtMessage);
-    EXPECT_FALSE(linkAtMessage);
-    EXPECT_FALSE(state.link.has_value());
-    EXPECT_FALSE(state.socketLayerStarted);
 }
 
 // What the worker made, or what it threw, comes back to the caller while the windows are painted.

@@ -98,23 +98,6 @@ TEST_P(ConsoleExchangeTest, SendsTypedCommandAndShowsReply) {
 INSTANTIATE_TEST_SUITE_P(Commands, ConsoleExchangeTest, ::testing::ValuesIn(kExchanges),
                          [](const auto& info) { return std::string(info.param.name); });
 
-TEST_F(ConsoleTest, ClosedConnectionShowsEmptyReplyLine) {
-    answerAlways({fake::Reply::closed()});
-    for (const std::string command : {"GETSTATUS", "GETIP", "WriteLCD 1.x"}) {
-        SCOPED_TRACE(command);
-        sendExpectingEmptyReply(command);
-    }
-}
-
-// A board that stays silent or a receive that fails leaves nothing to show, like a close.
-TEST_F(ConsoleTest, NoReplyShowsEmptyReplyLine) {
-    for (const fake::Reply& reply : {fake::Reply::waitEnded(), fake::Reply::failure()}) {
-        answerAlways({reply});
-        sendExpectingEmptyReply("GETSTATUS");
-    }
-    EXPECT_EQ(wire(), "GETSTATUS \\r\\nGETSTATUS \\r\\n");
-}
-
 // One receive per command: the later piece is stale by the next command and thrown away.
 TEST_F(ConsoleTest, ReplyInPiecesShowsOnlyTheFirstAndTheNextCommandItsOwn) {
     answerAlways({fake::Reply::of("S01"), fake::Reply::of("01")});

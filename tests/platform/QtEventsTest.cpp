@@ -5,6 +5,7 @@
 #include <QPushButton>
 #include <QSlider>
 #include <QTest>
+#include <QTimer>
 #include <thread>
 
 #include "tests/platform/QtWindowingFixture.h"
@@ -47,10 +48,17 @@ protected:
     QWidget* window = nullptr;
 };
 
-// The fixture left the window quiet with no timer running, so nothing can come in the 30 ms.
+// The fixture left the window quiet with no timer running, so however long a wait lasts
+// nothing comes. A wait with time left runs the loop: work queued before it, which is no
+// activity of the window, is done by the time it ends, and does not end it.
 TEST_F(QtEventsTest, NothingHappeningTimesOut) {
-    EXPECT_EQ(ui.waitForEvent(30).kind, EventKind::Timeout);
-    EXPECT_EQ(ui.waitForEvent(0).kind, EventKind::Timeout);
+    for (const int timeoutMs : {0, 1}) {
+        SCOPED_TRACE(timeoutMs);
+        bool queuedWorkDone = false;
+        QTimer::singleShot(0, [&] { queuedWorkDone = true; });
+        EXPECT_EQ(ui.waitForEvent(timeoutMs).kind, EventKind::Timeout);
+        EXPECT_TRUE(queuedWorkDone);
+    }
 }
 
 TEST_F(QtEventsTest, AClickedButtonIsAControlEventWithItsNumber) {

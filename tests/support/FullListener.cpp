@@ -79,9 +79,4 @@ bool fillAcceptQueue(int listenFd, std::vector<net::FileDescriptor>& waiting) {
     return queueFull(listenFd);
 }
 
-FullListener::FullListener() : listener_(net::listenTcp("127.0.0.1", 0, false)) {
-    port_ = net::localPort(listener_.get());
-    full_ = fillAcceptQueue(listener_.get(), waiting_);
-}
-
 }  // namespace torvek::test

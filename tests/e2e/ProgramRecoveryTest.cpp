@@ -9,7 +9,6 @@
 
 #include <algorithm>
 #include <chrono>
-#include <iostream>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -26,6 +25,11 @@ using Clock = std::chrono::steady_clock;
 // Short waits keep the silent and the unanswered cases quick; the rules are the same.
 constexpr int kReplyWaitMs = 400;
 constexpr int kReconnectWaitMs = 400;
+// From the disturbance (or the end of the board's unavailability) to the first true window: a
+// poll interval of 1 s, a whole poll without a reply (9 replies' waits) before a drop is seen,
+// the attempt to connect again and one more poll take a few seconds; this leaves several times
+// that for a loaded machine.
+constexpr std::int64_t kRecoveryBoundMs = 20'000;
 
 struct RecoveryCase {
     std::string name;
@@ -57,9 +61,9 @@ std::int64_t msBetween(Clock::time_point from, Clock::time_point to) {
     return std::chrono::duration_cast<std::chrono::milliseconds>(to - from).count();
 }
 
-class LinkRecoveryTest : public ::testing::TestWithParam<RecoveryCase> {};
+class ProgramRecoveryTest : public ::testing::TestWithParam<RecoveryCase> {};
 
-TEST_P(LinkRecoveryTest, ThePollAfterTheDisturbanceShowsTheBoardAsItIs) {
+TEST_P(ProgramRecoveryTest, ThePollAfterTheDisturbanceShowsTheBoardAsItIs) {
     const RecoveryCase& c = GetParam();
     ProgramDriver program;
     if (program.unavailable()) GTEST_SKIP() << *program.unavailable();
@@ -131,10 +135,10 @@ TEST_P(LinkRecoveryTest, ThePollAfterTheDisturbanceShowsTheBoardAsItIs) {
         EXPECT_EQ(message.title, QStringLiteral("TestFenster")) << "recovery showed a window";
     }
 
-    const std::int64_t taken = msBetween(at.disturbed, at.recovered) - c.unavailableMs;
-    std::cout << c.name << ": the poll after shows " << shownForLog(at.screenAfter)
-              << "\n  first true window " << taken << " ms after the disturbance"
-              << (c.unavailableMs > 0 ? " ended" : "") << "\n";
+    // Only catches a program that waits for the system instead of its own short waits (a
+    // connect or a reply the kernel gives up on after minutes); bench/RecoveryBench measures it.
+    EXPECT_LT(msBetween(at.disturbed, at.recovered) - c.unavailableMs, kRecoveryBoundMs)
+        << "the first true window came too late";
 }
 
 std::vector<RecoveryCase> recoveryCases() {
@@ -150,7 +154,7 @@ std::vector<RecoveryCase> recoveryCases() {
     };
 }
 
-INSTANTIATE_TEST_SUITE_P(Disturbances, LinkRecoveryTest, ::testing::ValuesIn(recoveryCases()),
+INSTANTIATE_TEST_SUITE_P(Disturbances, ProgramRecoveryTest, ::testing::ValuesIn(recoveryCases()),
                          [](const auto& info) { return info.param.name; });
 
 }  // namespace

@@ -186,23 +186,39 @@ TEST_F(SdlSoundTest, PlaysInARowNeverQueueMoreThanOneClick) {
 }
 
 // What the device holds may be asked from any thread, while clicks play and the closer thread
-// closes the device after them.
+// closes the device after them (ThreadSanitizer watches the overlap). The watcher keeps looking
+// throughout; the test waits for a look it knows was taken after the plays, and for one taken
+// after the closer closed the device, and holds each to what it must see.
 TEST_F(SdlSoundTest, AnotherThreadMayWatchTheDeviceWhileClicksPlay) {
     openAndLoadClick();
     std::atomic<std::uint32_t> mostQueued = 0;
+    std::atomic<SDL_AudioDeviceID> lastDevice = 0;
+    std::atomic<std::uint32_t> lastQueued = 0;
     std::atomic<int> looks = 0;
     std::jthread watcher([&](const std::stop_token& stop) {
         while (!stop.stop_requested()) {
-            mostQueued = std::max(mostQueued.load(), sound.queuedBytes());
+            const std::uint32_t queued = sound.queuedBytes();
+            mostQueued = std::max(mostQueued.load(), queued);
+            lastQueued = queued;
+            lastDevice = sound.device();
             ++looks;
         }
     });
+    // The next whole look the watcher takes from now on.
+    const auto aLookFromNow = [&] {
+        const int seen = looks;
+        return eventually([&] { return looks > seen + 1; });
+    };
+    ASSERT_TRUE(aLookFromNow()) << "the watcher never looked";
     for (int i = 0; i < 3; ++i)
         sound.play();
-    EXPECT_TRUE(eventually([&] { return sound.device() == 0 && looks > 0; }));
+    ASSERT_TRUE(aLookFromNow());
+    EXPECT_LE(mostQueued.load(), kClickBytes) << "more than one click queued at a look";
+    ASSERT_TRUE(eventually([&] { return sound.device() == 0; })) << "the device never closed";
+    ASSERT_TRUE(aLookFromNow());
+    EXPECT_EQ(lastDevice.load(), 0u) << "the watcher did not see the closer's close";
+    EXPECT_EQ(lastQueued.load(), 0u);
     watcher.request_stop();
-    watcher.join();
-    EXPECT_LE(mostQueued.load(), kClickBytes);
 }
 
 // With the device locked, SDL feeds it nothing from the queue, so what the plays leave queued

@@ -9,8 +9,12 @@
 #include <chrono>
 #include <functional>
 #include <memory>
+#include <optional>
+#include <ostream>
+#include <string>
 #include <vector>
 
+#include "board/LinkOperations.h"
 #include "platform/system/Socket.h"
 #include "platform/system/TcpTransport.h"
 #include "tests/support/FullListener.h"
@@ -49,33 +53,72 @@ void expectGivesUpAfter(milliseconds wait, const std::function<bool()>& connects
     EXPECT_LT(took, kHangBound);
 }
 
-TEST(StreamConnectWait, OpenToAListenerWithAFullQueueGivesNothingAfterTheWait) {
-    const test::FullListener full;
-    ASSERT_TRUE(full.full()) << "the accept queue could not be filled";
-    TcpTransport transport;
-    expectGivesUpAfter(milliseconds(1000), [&] {
-        return transport.open(LinkKind::stream, "127.0.0.1", full.port(), 1000) != nullptr;
-    });
-}
-
-// The board dropped the link and its address now takes no connection: the reopen must give up
-// after its own wait, not after the system's minutes of retries.
-TEST(StreamConnectWait, ReopenToAListenerWithAFullQueueGivesUpAfterTheWait) {
-    const net::FileDescriptor listener = net::listenTcp("127.0.0.1", 0, false);
-    TcpTransport transport;
-    const std::unique_ptr<Connection> connection =
-        transport.open(LinkKind::stream, "127.0.0.1", net::localPort(listener.get()), 1000);
-    ASSERT_TRUE(connection);
-    net::FileDescriptor board = acceptWithin(listener.get(), kHangBound);
-    ASSERT_TRUE(board.valid());
-    net::resetConnection(board);
-    connection->close();
+// A board whose address takes no connection: the listener's accept queue is full and nobody
+// accepts, so a connect is neither answered nor refused. Every way the program connects must
+// give up after its own wait, not after the system's minutes of retries.
+struct FullQueue {
+    net::FileDescriptor listener = net::listenTcp("127.0.0.1", 0, false);
+    std::uint16_t port = net::localPort(listener.get());
     std::vector<net::FileDescriptor> waiting;
-    ASSERT_TRUE(test::fillAcceptQueue(listener.get(), waiting));
+    TcpTransport transport;
+    std::unique_ptr<Connection> connection;
+    std::optional<BoardLink> link;
 
-    expectGivesUpAfter(milliseconds(500), [&] { return connection->reopen(500); });
-    EXPECT_FALSE(connection->isOpen());
+    bool fill() { return test::fillAcceptQueue(listener.get(), waiting); }
+};
+
+struct FullQueueCase {
+    const char* name;
+    int waitMs;
+    // Brings the board to a full queue; the attempt then made gives true when it connected.
+    bool (*prepare)(FullQueue& board);
+    bool (*attempt)(FullQueue& board, int waitMs);
+};
+
+void PrintTo(const FullQueueCase& c, std::ostream* os) {
+    *os << c.name;
 }
+
+const FullQueueCase kFullQueueCases[] = {
+    {"TransportOpen", 1000, [](FullQueue& board) { return board.fill(); },
+     [](FullQueue& board, int waitMs) {
+         board.connection = board.transport.open(LinkKind::stream, "127.0.0.1", board.port, waitMs);
+         return board.connection != nullptr;
+     }},
+    // As start-up opens the stream, with the connect wait of its settings.
+    {"StartUpsOpen", 1000, [](FullQueue& board) { return board.fill(); },
+     [](FullQueue& board, int waitMs) {
+         board.link =
+             openBoardLink(board.transport, "127.0.0.1", board.port, LinkKind::stream, waitMs);
+         return board.link.has_value();
+     }},
+    // The board dropped the link, and its address takes no connection since.
+    {"ReopenAfterADrop", 500,
+     [](FullQueue& board) {
+         board.connection = board.transport.open(LinkKind::stream, "127.0.0.1", board.port, 1000);
+         if (!board.connection) return false;
+         net::FileDescriptor accepted = acceptWithin(board.listener.get(), kHangBound);
+         if (!accepted.valid()) return false;
+         net::resetConnection(accepted);
+         board.connection->close();
+         return board.fill();
+     },
+     [](FullQueue& board, int waitMs) {
+         return board.connection->reopen(waitMs) || board.connection->isOpen();
+     }},
+};
+
+class StreamConnectWait : public ::testing::TestWithParam<FullQueueCase> {};
+
+TEST_P(StreamConnectWait, ToAFullAcceptQueueGivesNothingAfterTheWait) {
+    const FullQueueCase& c = GetParam();
+    FullQueue board;
+    ASSERT_TRUE(c.prepare(board)) << "the accept queue could not be filled";
+    expectGivesUpAfter(milliseconds(c.waitMs), [&] { return c.attempt(board, c.waitMs); });
+}
+
+INSTANTIATE_TEST_SUITE_P(Connects, StreamConnectWait, ::testing::ValuesIn(kFullQueueCases),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST(StreamReopen, GoesToTheAddressAndPortOfTheFirstConnect) {
     const net::FileDescriptor listener = net::listenTcp("127.0.0.1", 0, false);

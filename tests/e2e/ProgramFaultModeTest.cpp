@@ -79,9 +79,9 @@ ParsedFault parseFault(const std::string& controlLine) {
     return {std::get<sim::Fault>(command), {}};
 }
 
-class FaultModeTest : public ::testing::TestWithParam<FaultCase> {};
+class ProgramFaultModeTest : public ::testing::TestWithParam<FaultCase> {};
 
-TEST_P(FaultModeTest, ProgramKeepsPollingShowsTheDecodedRepliesAndQuits) {
+TEST_P(ProgramFaultModeTest, ProgramKeepsPollingShowsTheDecodedRepliesAndQuits) {
     const FaultCase& c = GetParam();
     ProgramDriver program;
     if (program.unavailable()) GTEST_SKIP() << *program.unavailable();
@@ -200,7 +200,7 @@ std::vector<FaultCase> faultCases() {
     };
 }
 
-INSTANTIATE_TEST_SUITE_P(FaultModes, FaultModeTest, ::testing::ValuesIn(faultCases()),
+INSTANTIATE_TEST_SUITE_P(FaultModes, ProgramFaultModeTest, ::testing::ValuesIn(faultCases()),
                          [](const auto& info) { return info.param.name; });
 
 }  // namespace
