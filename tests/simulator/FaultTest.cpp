@@ -70,7 +70,7 @@ TEST_P(BoardSimFaultSyntax, ParsesModesAndRefusesNonsense) {
     }
 }
 
-const FaultError kError{};
+const ModeSyntaxError kError{};
 
 INSTANTIATE_TEST_SUITE_P(
     BoardSim, BoardSimFaultSyntax,
