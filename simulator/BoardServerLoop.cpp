@@ -83,6 +83,8 @@ void BoardSimulator::readFromClient() {
         session_->commands.push_back(std::move(command));
     }
     handleQueuedCommands(Clock::now());
+    const std::lock_guard lock(mutex_);
+    bytesReceived_ += static_cast<std::uint64_t>(received);
 }
 
 void BoardSimulator::handleQueuedCommands(Clock::time_point now) {

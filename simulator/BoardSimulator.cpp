@@ -59,8 +59,8 @@ void BoardSimulator::sendUnsolicited(std::string bytes) {
 
 SimulatorStatus BoardSimulator::status() const {
     const std::lock_guard lock(mutex_);
-    return {model_.state(),       fault_,           clientConnected_, commandsReceived_,
-            connectionsAccepted_, pendingOneShots()};
+    return {model_.state(),       fault_,         clientConnected_, commandsReceived_,
+            connectionsAccepted_, bytesReceived_, pendingOneShots()};
 }
 
 }  // namespace torvek::sim

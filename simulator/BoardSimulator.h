@@ -38,6 +38,8 @@ struct SimulatorStatus {
     bool clientConnected = false;
     std::uint64_t commandsReceived = 0;  // over the whole run
     std::uint64_t connectionsAccepted = 0;
+    // Read from clients over the whole run, counted once the commands they end are counted.
+    std::uint64_t bytesReceived = 0;
     // Pending one-shots, oldest first; a refuse or ignore in effect shows the ms it has left.
     std::vector<OneShot> oneShots;
 };
@@ -129,6 +131,7 @@ private:
     std::vector<std::string> unsolicited_;
     std::uint64_t commandsReceived_ = 0;
     std::uint64_t connectionsAccepted_ = 0;
+    std::uint64_t bytesReceived_ = 0;
     bool clientConnected_ = false;
     std::vector<OneShot> replyOnce_;  // late, split and extra, oldest first
     std::optional<ConnectionOnce> connectionOnce_;

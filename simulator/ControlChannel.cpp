@@ -5,37 +5,24 @@
 #include <variant>
 
 #include "simulator/Escapes.h"
+#include "simulator/Fault.h"
+#include "simulator/OneShot.h"
 #include "simulator/Text.h"
 
 namespace torvek::sim {
 
 namespace {
 
-constexpr std::string_view kHelp =
+constexpr std::string_view kHelpStart =
     "Control lines (one a line; every answer ends with \"ok\" or \"error: ...\"):\n"
     "  status                   outputs, inputs, readings, settings, display, fault, client,\n"
     "                           pending one-shots\n"
     "  input N open|closed      set digital input N (1-4)\n"
     "  adc N VALUE              set analog input N (1-4) to VALUE (0-1023)\n"
-    "  relay N on|off           switch relay output N (1-8)\n"
-    "  fault none               answer like the board\n"
-    "  fault silent             read commands, never answer\n"
-    "  fault delay MS           answer MS milliseconds late\n"
-    "  fault close-after N      answer N more commands, then close the connection\n"
-    "  fault reset-after N      the same, but reset the connection (RST)\n"
-    "  fault split MS           answer in two pieces, MS milliseconds apart\n"
-    "  fault long N             answer exactly N bytes (the reply padded with '#', or cut)\n"
-    "  fault reply BYTES        answer every command with BYTES\n"
-    "  fault unsolicited BYTES  send BYTES to the client once, unasked\n"
-    "  once late MS COMMAND     answer the next COMMAND MS milliseconds after it came\n"
-    "  once split MS COMMAND    send the next reply to COMMAND in two pieces, MS ms apart\n"
-    "  once extra BYTES COMMAND follow the next reply to COMMAND at once with BYTES\n"
-    "  once close-after N       answer N more commands on this connection, then close it\n"
-    "  once reset-after N       the same, but reset the connection (RST)\n"
-    "  once mute                read and drop every command on this connection, keep it open\n"
-    "  once refuse MS           refuse new connections for MS milliseconds\n"
-    "  once ignore MS           leave new connection requests unanswered for MS milliseconds\n"
-    "  once none                forget every pending one-shot\n"
+    "  relay N on|off           switch relay output N (1-8)\n";
+
+// Then the fault and once lines, from their tables, and the end.
+constexpr std::string_view kHelpEnd =
     "  help                     this text\n"
     "BYTES may hold the escapes \\xHH \\0 \\r \\n \\t \\\\ (\\r and \\n are CR and LF here);\n"
     "blanks at its ends are dropped, write \\x20 there. A fault mode holds until the next\n"
@@ -120,7 +107,7 @@ Answer setAdc(BoardSimulator& simulator, std::string_view args) {
 
 Answer applyFault(BoardSimulator& simulator, std::string_view args) {
     auto command = parseFaultCommand(args);
-    if (auto* error = std::get_if<FaultError>(&command)) return fail(error->message);
+    if (auto* error = std::get_if<ModeSyntaxError>(&command)) return fail(error->message);
     if (auto* bytes = std::get_if<UnsolicitedBytes>(&command)) {
         simulator.sendUnsolicited(std::move(bytes->bytes));
     } else {
@@ -131,7 +118,7 @@ Answer applyFault(BoardSimulator& simulator, std::string_view args) {
 
 Answer addOneShot(BoardSimulator& simulator, std::string_view args) {
     auto command = parseOneShot(args);
-    if (auto* error = std::get_if<FaultError>(&command)) return fail(error->message);
+    if (auto* error = std::get_if<ModeSyntaxError>(&command)) return fail(error->message);
     simulator.addOneShot(std::get<OneShot>(std::move(command)));
     return {};
 }
@@ -142,7 +129,7 @@ Answer showStatus(BoardSimulator& simulator, std::string_view args) {
 }
 
 Answer showHelp(BoardSimulator&, std::string_view) {
-    return {true, std::string(kHelp)};
+    return {true, controlHelpText()};
 }
 
 using Handler = Answer (*)(BoardSimulator&, std::string_view);
@@ -174,8 +161,8 @@ std::string executeControlLine(BoardSimulator& simulator, std::string_view line)
     return answer.text + std::string(kControlOk) + "\n";
 }
 
-std::string_view controlHelpText() {
-    return kHelp;
+std::string controlHelpText() {
+    return std::string(kHelpStart) + faultHelp() + oneShotHelp() + std::string(kHelpEnd);
 }
 
 }  // namespace torvek::sim

@@ -9,8 +9,7 @@
 //   input N open|closed      digital input N (1-4)
 //   adc N VALUE              analog input N (1-4) reads VALUE (0-1023)
 //   relay N on|off           relay output N (1-8)
-//   fault MODE               none | silent | delay MS | close-after N | reset-after N |
-//                            split MS | long N | reply BYTES
+//   fault MODE               a way to misbehave until the next one (Fault.h)
 //   fault unsolicited BYTES  push BYTES at the client once (or at the next one to connect)
 //   once ONE-SHOT            a disturbance that happens once (OneShot.h)
 
@@ -30,6 +29,6 @@ std::string executeControlLine(BoardSimulator& simulator, std::string_view line)
 std::string formatStatus(const SimulatorStatus& status);
 
 // The text of "help", also part of --help.
-std::string_view controlHelpText();
+std::string controlHelpText();
 
 }  // namespace torvek::sim

@@ -3,106 +3,69 @@
 #include <array>
 #include <optional>
 
-#include "simulator/Escapes.h"
-#include "simulator/SyntaxTable.h"
-#include "simulator/Text.h"
-
 namespace torvek::sim {
 
 namespace {
 
-constexpr std::string_view kBytesUsage = " needs bytes (escapes: \\xHH \\0 \\r \\n \\t \\\\)";
+constexpr std::string_view kWord = "fault";
 
-enum class Argument { none, number, bytes };
+// No kind: "unsolicited", which sets no mode but sends its bytes once.
+using FaultWord = ModeRow<std::optional<FaultKind>>;
 
-struct ModeSyntax {
-    std::string_view name;
-    FaultKind kind;
-    Argument argument;
-    std::uint32_t low;
-    std::uint32_t high;
-};
-
-constexpr std::array<ModeSyntax, 8> kModes{{
-    {"none", FaultKind::none, Argument::none, 0, 0},
-    {"silent", FaultKind::silent, Argument::none, 0, 0},
-    {"delay", FaultKind::delay, Argument::number, 0, kMaxFaultMs},
-    {"close-after", FaultKind::closeAfter, Argument::number, 0, kMaxFaultCount},
-    {"reset-after", FaultKind::resetAfter, Argument::number, 0, kMaxFaultCount},
-    {"split", FaultKind::split, Argument::number, 0, kMaxFaultMs},
-    {"long", FaultKind::longReply, Argument::number, 1, kMaxLongReply},
-    {"reply", FaultKind::reply, Argument::bytes, 1, kMaxFaultBytes},
+constexpr std::array<FaultWord, 9> kFaultWords{{
+    {FaultKind::none, {"none", Argument::none, "", 0, 0, false, "answer like the board"}},
+    {FaultKind::silent, {"silent", Argument::none, "", 0, 0, false, "read commands, never answer"}},
+    {FaultKind::delay,
+     {"delay", Argument::number, "MS", 0, kMaxModeMs, false, "answer MS milliseconds late"}},
+    {FaultKind::closeAfter,
+     {"close-after", Argument::number, "N", 0, kMaxModeCount, false,
+      "answer N more commands, then close the connection"}},
+    {FaultKind::resetAfter,
+     {"reset-after", Argument::number, "N", 0, kMaxModeCount, false,
+      "the same, but reset the connection (RST)"}},
+    {FaultKind::split,
+     {"split", Argument::number, "MS", 0, kMaxModeMs, false,
+      "answer in two pieces, MS milliseconds apart"}},
+    {FaultKind::longReply,
+     {"long", Argument::number, "N", 1, kMaxLongReply, false,
+      "answer exactly N bytes (the reply padded with '#', or cut)"}},
+    {FaultKind::reply,
+     {"reply", Argument::bytes, "BYTES", 1, kMaxModeBytes, false,
+      "answer every command with BYTES"}},
+    {std::nullopt,
+     {"unsolicited", Argument::bytes, "BYTES", 1, kMaxModeBytes, false,
+      "send BYTES to the client once, unasked"}},
 }};
-
-std::string usageOf(const ModeSyntax& mode) {
-    const std::string name(mode.name);
-    switch (mode.argument) {
-        case Argument::number:
-            return name + " needs a number from " + std::to_string(mode.low) + " to " +
-                   std::to_string(mode.high);
-        case Argument::bytes:
-            return name + std::string(kBytesUsage);
-        case Argument::none:
-            break;
-    }
-    return name + " takes no argument";
-}
-
-// BYTES of "reply" and "unsolicited": escapes decoded, at least one byte.
-std::optional<std::string> byteArgument(std::string_view text) {
-    auto bytes = decodeEscapes(text);
-    if (!bytes || bytes->empty() || bytes->size() > kMaxFaultBytes) return std::nullopt;
-    return bytes;
-}
-
-FaultCommand parseMode(const ModeSyntax& mode, std::string_view args) {
-    Fault fault{mode.kind, 0, {}};
-    bool valid = false;
-    switch (mode.argument) {
-        case Argument::none:
-            valid = args.empty();
-            break;
-        case Argument::number: {
-            const auto number = parseInteger(args, mode.low, mode.high);
-            valid = number.has_value();
-            fault.number = static_cast<std::uint32_t>(number.value_or(0));
-            break;
-        }
-        case Argument::bytes: {
-            auto bytes = byteArgument(args);
-            valid = bytes.has_value();
-            fault.bytes = std::move(bytes).value_or(std::string{});
-            break;
-        }
-    }
-    if (valid) return fault;
-    return FaultError{"fault " + usageOf(mode)};
-}
 
 }  // namespace
 
 FaultCommand parseFaultCommand(std::string_view text) {
-    const auto [word, args] = splitWord(text);
-    if (equalsIgnoringCase(word, "unsolicited")) {
-        auto bytes = byteArgument(args);
-        if (!bytes) return FaultError{"fault unsolicited" + std::string(kBytesUsage)};
-        return UnsolicitedBytes{std::move(*bytes)};
+    const auto [name, args] = splitWord(text);
+    const FaultWord* row = findByName(kFaultWords, name);
+    if (!row) {
+        return ModeSyntaxError{"unknown fault \"" + std::string(name) +
+                               "\"; known:" + knownList(faultWords())};
     }
-    const ModeSyntax* mode = findByName(kModes, word);
-    if (!mode) {
-        return FaultError{"unknown fault \"" + std::string(word) + "\"; known:" + namesOf(kModes) +
-                          " unsolicited"};
-    }
-    return parseMode(*mode, args);
+    auto parsed = parseModeArguments(kWord, row->syntax, args);
+    if (auto* error = std::get_if<ModeSyntaxError>(&parsed)) return std::move(*error);
+    auto& arguments = std::get<ModeArguments>(parsed);
+    if (!row->kind) return UnsolicitedBytes{std::move(arguments.bytes)};
+    return Fault{*row->kind, arguments.number, std::move(arguments.bytes)};
 }
 
 std::string describeFault(const Fault& fault) {
-    const ModeSyntax& mode = findByKind(kModes, fault.kind);
-    std::string text(mode.name);
-    if (mode.argument != Argument::none) text += ' ';
-    if (mode.argument == Argument::number) text += std::to_string(fault.number);
-    if (mode.argument == Argument::bytes) text += escapeBytes(fault.bytes);
-    return text;
+    return describeMode(findByKind(kFaultWords, fault.kind).syntax, fault.number, fault.bytes, {});
+}
+
+std::vector<std::string_view> faultWords() {
+    return namesOf(kFaultWords);
+}
+
+std::string faultHelp() {
+    std::string help;
+    for (const auto& row : kFaultWords)
+        help += modeHelpLine(kWord, row.syntax);
+    return help;
 }
 
 }  // namespace torvek::sim

@@ -1,13 +1,15 @@
 #pragma once
-// The ways the simulated board can misbehave, one mode at a time, and their control syntax:
-//   none | silent | delay MS | close-after N | reset-after N | split MS | long N | reply BYTES
-// plus "unsolicited BYTES", which is no mode but bytes pushed at the client once.
-// BYTES is text with the escapes of Escapes.h.
+// The ways the simulated board can misbehave, one mode at a time, set with "fault MODE"; the
+// table in Fault.cpp lists them with their arguments. Beside the modes, "fault unsolicited
+// BYTES" pushes bytes at the client once.
 
 #include <cstdint>
 #include <string>
 #include <string_view>
 #include <variant>
+#include <vector>
+
+#include "simulator/ModeSyntax.h"
 
 namespace torvek::sim {
 
@@ -34,21 +36,18 @@ struct UnsolicitedBytes {
     std::string bytes;
 };
 
-struct FaultError {
-    std::string message;
-};
-
-inline constexpr std::uint32_t kMaxFaultMs = 600000;
-inline constexpr std::uint32_t kMaxFaultCount = 1000000;
-inline constexpr std::uint32_t kMaxLongReply = 100000;
-inline constexpr std::size_t kMaxFaultBytes = 65536;
-
-using FaultCommand = std::variant<Fault, UnsolicitedBytes, FaultError>;
+using FaultCommand = std::variant<Fault, UnsolicitedBytes, ModeSyntaxError>;
 
 // Parses the text of a "fault ..." control line after the word "fault".
 FaultCommand parseFaultCommand(std::string_view text);
 
 // The control syntax of a mode; parseFaultCommand gives the same mode back.
 std::string describeFault(const Fault& fault);
+
+// Every word that may follow "fault", in the help's order, "unsolicited" included.
+std::vector<std::string_view> faultWords();
+
+// The help's lines of the "fault" control line, one per word.
+std::string faultHelp();
 
 }  // namespace torvek::sim

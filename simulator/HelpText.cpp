@@ -60,7 +60,7 @@ control lines with --tell (or any line-based TCP client, e.g. nc 127.0.0.1 PORT)
 }  // namespace
 
 std::string helpText() {
-    return std::string(kUsage) + std::string(controlHelpText());
+    return std::string(kUsage) + controlHelpText();
 }
 
 }  // namespace torvek::sim

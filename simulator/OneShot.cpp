@@ -1,112 +1,75 @@
 #include "simulator/OneShot.h"
 
 #include <array>
-#include <optional>
 
 #include "simulator/Escapes.h"
-#include "simulator/SyntaxTable.h"
-#include "simulator/Text.h"
 
 namespace torvek::sim {
 
 namespace {
 
-enum class Argument { none, number, bytes };
+constexpr std::string_view kWord = "once";
 
-struct OneShotSyntax {
-    std::string_view name;
-    OneShotKind kind;
-    Argument argument;
-    std::uint32_t low;
-    std::uint32_t high;
-    bool takesCommand;
-};
-
-constexpr std::array<OneShotSyntax, 9> kOneShots{{
-    {"none", OneShotKind::none, Argument::none, 0, 0, false},
-    {"late", OneShotKind::late, Argument::number, 0, kMaxFaultMs, true},
-    {"split", OneShotKind::split, Argument::number, 0, kMaxFaultMs, true},
-    {"extra", OneShotKind::extra, Argument::bytes, 1, kMaxFaultBytes, true},
-    {"close-after", OneShotKind::closeAfter, Argument::number, 0, kMaxFaultCount, false},
-    {"reset-after", OneShotKind::resetAfter, Argument::number, 0, kMaxFaultCount, false},
-    {"mute", OneShotKind::mute, Argument::none, 0, 0, false},
-    {"refuse", OneShotKind::refuse, Argument::number, 1, kMaxFaultMs, false},
-    {"ignore", OneShotKind::ignore, Argument::number, 1, kMaxFaultMs, false},
+constexpr std::array<ModeRow<OneShotKind>, 9> kOneShots{{
+    {OneShotKind::none, {"none", Argument::none, "", 0, 0, false, "forget every pending one-shot"}},
+    {OneShotKind::late,
+     {"late", Argument::number, "MS", 0, kMaxModeMs, true,
+      "answer the next COMMAND MS milliseconds after it came"}},
+    {OneShotKind::split,
+     {"split", Argument::number, "MS", 0, kMaxModeMs, true,
+      "send the next reply to COMMAND in two pieces, MS ms apart"}},
+    {OneShotKind::extra,
+     {"extra", Argument::bytes, "BYTES", 1, kMaxModeBytes, true,
+      "follow the next reply to COMMAND at once with BYTES"}},
+    {OneShotKind::closeAfter,
+     {"close-after", Argument::number, "N", 0, kMaxModeCount, false,
+      "answer N more commands on this connection, then close it"}},
+    {OneShotKind::resetAfter,
+     {"reset-after", Argument::number, "N", 0, kMaxModeCount, false,
+      "the same, but reset the connection (RST)"}},
+    {OneShotKind::mute,
+     {"mute", Argument::none, "", 0, 0, false,
+      "read and drop every command on this connection, keep it open"}},
+    {OneShotKind::refuse,
+     {"refuse", Argument::number, "MS", 1, kMaxModeMs, false,
+      "refuse new connections for MS milliseconds"}},
+    {OneShotKind::ignore,
+     {"ignore", Argument::number, "MS", 1, kMaxModeMs, false,
+      "leave new connection requests unanswered for MS milliseconds"}},
 }};
-
-std::string usageOf(const OneShotSyntax& syntax) {
-    const std::string name(syntax.name);
-    std::string usage = "once " + name;
-    switch (syntax.argument) {
-        case Argument::none:
-            return usage + " takes no argument";
-        case Argument::number:
-            usage += " needs a number from " + std::to_string(syntax.low) + " to " +
-                     std::to_string(syntax.high);
-            break;
-        case Argument::bytes:
-            usage +=
-                " needs bytes without a blank (escapes: \\xHH \\0 \\r \\n \\t \\\\; "
-                "\\x20 for a blank)";
-            break;
-    }
-    if (!syntax.takesCommand) return usage;
-    const std::string_view example = syntax.argument == Argument::bytes ? "zz\\r\\n" : "300";
-    return usage + " and the command, e.g. once " + name + " " + std::string(example) +
-           " GETPORT 2";
-}
-
-// Fills in the argument from the first word; false when it is not what the syntax wants.
-bool takeArgument(const OneShotSyntax& syntax, std::string_view word, OneShot& once) {
-    switch (syntax.argument) {
-        case Argument::none:
-            return word.empty();
-        case Argument::number: {
-            const auto number = parseInteger(word, syntax.low, syntax.high);
-            once.number = static_cast<std::uint32_t>(number.value_or(0));
-            return number.has_value();
-        }
-        case Argument::bytes: {
-            auto bytes = decodeEscapes(word);
-            if (!bytes || bytes->size() < syntax.low || bytes->size() > syntax.high) return false;
-            once.bytes = std::move(*bytes);
-            return true;
-        }
-    }
-    return false;
-}
-
-OneShotCommand parseArguments(const OneShotSyntax& syntax, std::string_view args) {
-    OneShot once{syntax.kind, 0, {}, {}};
-    const auto [word, rest] =
-        syntax.argument == Argument::none ? SplitWord{{}, args} : splitWord(args);
-    const bool argumentValid = takeArgument(syntax, word, once);
-    const bool commandValid = syntax.takesCommand ? !rest.empty() : rest.empty();
-    if (!argumentValid || !commandValid) return FaultError{usageOf(syntax)};
-    once.command = rest;
-    return once;
-}
 
 }  // namespace
 
 OneShotCommand parseOneShot(std::string_view text) {
     const auto [name, args] = splitWord(text);
-    const OneShotSyntax* syntax = findByName(kOneShots, name);
-    if (!syntax) {
-        return FaultError{"unknown one-shot \"" + escapeBytes(name) +
-                          "\"; known:" + namesOf(kOneShots)};
+    const auto* row = findByName(kOneShots, name);
+    if (!row) {
+        return ModeSyntaxError{"unknown one-shot \"" + escapeBytes(name) +
+                               "\"; known:" + knownList(oneShotWords())};
     }
-    return parseArguments(*syntax, args);
+    auto parsed = parseModeArguments(kWord, row->syntax, args);
+    if (auto* error = std::get_if<ModeSyntaxError>(&parsed)) return std::move(*error);
+    auto& arguments = std::get<ModeArguments>(parsed);
+    return OneShot{row->kind, arguments.number, std::move(arguments.bytes),
+                   std::move(arguments.command)};
 }
 
 std::string describeOneShot(const OneShot& once) {
-    const OneShotSyntax& syntax = findByKind(kOneShots, once.kind);
-    std::string text(syntax.name);
-    if (syntax.argument == Argument::number) text += ' ' + std::to_string(once.number);
-    if (syntax.argument == Argument::bytes)
-        text += ' ' + escapeBytes(once.bytes, EdgeBlanks::escapeAll);
-    if (syntax.takesCommand) text += ' ' + once.command;
-    return text;
+    return describeMode(findByKind(kOneShots, once.kind).syntax, once.number, once.bytes,
+                        once.command);
+}
+
+std::vector<std::string_view> oneShotWords() {
+    return namesOf(kOneShots);
+}
+
+std::string oneShotHelp() {
+    std::string help;
+    for (const auto& row : kOneShots) {
+        if (row.kind != OneShotKind::none) help += modeHelpLine(kWord, row.syntax);
+    }
+    // It undoes the others, so the help names it after them.
+    return help + modeHelpLine(kWord, findByKind(kOneShots, OneShotKind::none).syntax);
 }
 
 bool commandMatches(std::string_view wanted, std::string_view received) {
@@ -119,7 +82,7 @@ bool commandMatches(std::string_view wanted, std::string_view received) {
 }
 
 bool shapesReply(OneShotKind kind) {
-    return findByKind(kOneShots, kind).takesCommand;
+    return findByKind(kOneShots, kind).syntax.takesCommand;
 }
 
 bool actsOnConnection(OneShotKind kind) {

@@ -1,18 +1,17 @@
 #pragma once
-// Disturbances that happen once and are gone, beside the persistent fault modes, and their
-// control syntax after the word "once":
-//   late MS COMMAND | split MS COMMAND | extra BYTES COMMAND    the next reply to COMMAND
-//   close-after N | reset-after N | mute                        this connection (or the next)
-//   refuse MS | ignore MS                                       new connections for a while
-//   none                                                        forget every pending one
-// COMMAND is the rest of the line; BYTES uses the escapes of Escapes.h and holds no blank.
+// Disturbances that happen once and are gone, beside the persistent fault modes, set with
+// "once ONE-SHOT"; the table in OneShot.cpp lists them with their arguments. late, split and
+// extra take the next reply to COMMAND (the rest of the line), close-after, reset-after and
+// mute this connection (or the next), refuse and ignore new connections for a while; none
+// forgets every pending one.
 
 #include <cstdint>
 #include <string>
 #include <string_view>
 #include <variant>
+#include <vector>
 
-#include "simulator/Fault.h"
+#include "simulator/ModeSyntax.h"
 
 namespace torvek::sim {
 
@@ -37,7 +36,7 @@ struct OneShot {
     friend bool operator==(const OneShot&, const OneShot&) = default;
 };
 
-using OneShotCommand = std::variant<OneShot, FaultError>;
+using OneShotCommand = std::variant<OneShot, ModeSyntaxError>;
 
 // Parses the text of a "once ..." control line after the word "once".
 OneShotCommand parseOneShot(std::string_view text);
@@ -49,6 +48,12 @@ std::string describeOneShot(const OneShot& once);
 // one-shot's words, ignoring letter case. Whatever follows is ignored, as the board ignores
 // it, so "GETPORT 2" takes "getport 2" but not "GETPORT 1" or "GETPORT 21".
 bool commandMatches(std::string_view wanted, std::string_view received);
+
+// Every word that may follow "once", in the table's order.
+std::vector<std::string_view> oneShotWords();
+
+// The help's lines of the "once" control line, one per word.
+std::string oneShotHelp();
 
 bool shapesReply(OneShotKind kind);
 bool actsOnConnection(OneShotKind kind);

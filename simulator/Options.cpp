@@ -107,11 +107,13 @@ struct Parser {
         }
         for (const auto& once : options.once) {
             const OneShotCommand parsed = parseOneShot(once);
-            if (const auto* bad = std::get_if<FaultError>(&parsed)) fail("--once: " + bad->message);
+            if (const auto* bad = std::get_if<ModeSyntaxError>(&parsed))
+                fail("--once: " + bad->message);
         }
         if (options.fault.empty()) return;
         const FaultCommand fault = parseFaultCommand(options.fault);
-        if (const auto* bad = std::get_if<FaultError>(&fault)) fail("--fault: " + bad->message);
+        if (const auto* bad = std::get_if<ModeSyntaxError>(&fault))
+            fail("--fault: " + bad->message);
     }
 };
 

@@ -10,6 +10,7 @@ namespace torvek::sim {
 namespace {
 
 using namespace std::chrono_literals;
+using test::eventually;
 using test::Received;
 using test::SimTestClient;
 
@@ -43,12 +44,19 @@ TEST_F(BoardSimServer, AnswersTheClientsPollCommands) {
 
 TEST_F(BoardSimServer, ACommandCutAcrossSegmentsIsAnsweredOnceWhole) {
     SimTestClient client(simulator.port());
-    client.send("GETAD");
-    client.send("C 1 \\r");
-    EXPECT_TRUE(client.staysQuiet(100ms));
+    std::uint64_t sent = 0;
+    // Each piece is read by the simulator before the next is sent, so none arrives together.
+    for (const std::string_view piece : {"GETAD", "C 1 \\r"}) {
+        client.send(piece);
+        sent += piece.size();
+        ASSERT_TRUE(eventually([&] { return simulator.status().bytesReceived >= sent; }));
+        EXPECT_EQ(simulator.status().commandsReceived, 0u) << piece;
+    }
     client.send("\\n");
     EXPECT_EQ(client.receiveLines(1), "512\r\n");
-    EXPECT_TRUE(client.staysQuiet(50ms));
+    // A second answer would come before this one.
+    EXPECT_EQ(client.ask("GETPORT 1"), "0\r\n");
+    EXPECT_EQ(simulator.status().commandsReceived, 2u);
 }
 
 TEST_F(BoardSimServer, TerminalLineEndsWorkToo) {
@@ -90,7 +98,10 @@ TEST_F(BoardSimServer, ServesOneClientAtATime) {
     EXPECT_EQ(first->ask("GETPORT 1"), "0\r\n");
     SimTestClient second(simulator.port());
     second.send("GETADC 1 \\r\\n");
-    EXPECT_TRUE(second.staysQuiet(200ms));
+    // The first is served on; the second is neither taken in nor read until it has gone.
+    EXPECT_EQ(first->ask("GETPORT 2"), "0\r\n");
+    EXPECT_EQ(simulator.status().connectionsAccepted, 1u);
+    EXPECT_EQ(simulator.status().commandsReceived, 2u);
     first.reset();
     EXPECT_EQ(second.receiveLines(1), "512\r\n");
     EXPECT_EQ(simulator.status().connectionsAccepted, 2u);

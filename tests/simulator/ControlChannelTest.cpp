@@ -137,6 +137,16 @@ TEST(BoardSimControl, HelpListsEveryControl) {
                              "once none"}) {
         EXPECT_NE(help.find(word), std::string::npos) << word;
     }
+    // One line per mode, its arguments named, what it does in the second column.
+    for (const char* line : {
+             "\n  fault none               answer like the board\n",
+             "\n  fault reply BYTES        answer every command with BYTES\n",
+             "\n  once late MS COMMAND     answer the next COMMAND MS milliseconds after it came\n",
+             "\n  once extra BYTES COMMAND follow the next reply to COMMAND at once with BYTES\n",
+             "\n  once none                forget every pending one-shot\n  help ",
+         }) {
+        EXPECT_NE(help.find(line), std::string::npos) << line;
+    }
     EXPECT_TRUE(help.ends_with("ok\n"));
 }
 

@@ -68,28 +68,52 @@ TEST_P(BoardSimFaultSyntax, ParsesModesAndRefusesNonsense) {
     if (const auto* bytes = std::get_if<UnsolicitedBytes>(&expected)) {
         EXPECT_EQ(std::get<UnsolicitedBytes>(parsed).bytes, bytes->bytes);
     }
+    if (const auto* error = std::get_if<ModeSyntaxError>(&expected)) {
+        EXPECT_EQ(std::get<ModeSyntaxError>(parsed).message, error->message);
+    }
 }
 
-const FaultError kError{};
+ModeSyntaxError unknown(const std::string& word) {
+    return {"unknown fault \"" + word +
+            "\"; known: none silent delay close-after reset-after split long reply unsolicited"};
+}
+
+ModeSyntaxError wantsNumber(const std::string& mode, int low, int high) {
+    return {"fault " + mode + " needs a number from " + std::to_string(low) + " to " +
+            std::to_string(high)};
+}
+
+ModeSyntaxError wantsBytes(const std::string& word) {
+    return {"fault " + word + " needs bytes (escapes: \\xHH \\0 \\r \\n \\t \\\\)"};
+}
 
 INSTANTIATE_TEST_SUITE_P(
     BoardSim, BoardSimFaultSyntax,
-    testing::Values(ParseCase{"none", Fault{}},
-                    ParseCase{"SILENT", Fault{FaultKind::silent, 0, {}}},
-                    ParseCase{"delay 250", Fault{FaultKind::delay, 250, {}}},
-                    ParseCase{"close-after 0", Fault{FaultKind::closeAfter, 0, {}}},
-                    ParseCase{"reset-after 3", Fault{FaultKind::resetAfter, 3, {}}},
-                    ParseCase{"split 100", Fault{FaultKind::split, 100, {}}},
-                    ParseCase{"long 1000", Fault{FaultKind::longReply, 1000, {}}},
-                    ParseCase{"reply 1e400\\r\\n", Fault{FaultKind::reply, 0, "1e400\r\n"}},
-                    ParseCase{"reply \\x00\\x00", Fault{FaultKind::reply, 0, std::string(2, '\0')}},
-                    ParseCase{"unsolicited <b>x</b>", UnsolicitedBytes{"<b>x</b>"}},
-                    ParseCase{"", kError}, ParseCase{"bogus", kError}, ParseCase{"none 3", kError},
-                    ParseCase{"delay", kError}, ParseCase{"delay -5", kError},
-                    ParseCase{"delay 5ms", kError}, ParseCase{"delay 600001", kError},
-                    ParseCase{"close-after 99999999999999999999", kError},
-                    ParseCase{"long 0", kError}, ParseCase{"reply", kError},
-                    ParseCase{"reply \\x4", kError}, ParseCase{"unsolicited", kError}),
+    testing::Values(
+        ParseCase{"none", Fault{}}, ParseCase{"SILENT", Fault{FaultKind::silent, 0, {}}},
+        ParseCase{"delay 250", Fault{FaultKind::delay, 250, {}}},
+        ParseCase{"close-after 0", Fault{FaultKind::closeAfter, 0, {}}},
+        ParseCase{"reset-after 3", Fault{FaultKind::resetAfter, 3, {}}},
+        ParseCase{"split 100", Fault{FaultKind::split, 100, {}}},
+        ParseCase{"long 1000", Fault{FaultKind::longReply, 1000, {}}},
+        ParseCase{"reply 1e400\\r\\n", Fault{FaultKind::reply, 0, "1e400\r\n"}},
+        ParseCase{"reply \\x00\\x00", Fault{FaultKind::reply, 0, std::string(2, '\0')}},
+        ParseCase{"reply a  b ", Fault{FaultKind::reply, 0, "a  b"}},
+        ParseCase{"unsolicited <b>x</b>", UnsolicitedBytes{"<b>x</b>"}}, ParseCase{"", unknown("")},
+        ParseCase{"bogus", unknown("bogus")},
+        ParseCase{"none 3", ModeSyntaxError{"fault none takes no argument"}},
+        ParseCase{"silent x", ModeSyntaxError{"fault silent takes no argument"}},
+        ParseCase{"delay", wantsNumber("delay", 0, 600000)},
+        ParseCase{"delay -5", wantsNumber("delay", 0, 600000)},
+        ParseCase{"delay 5ms", wantsNumber("delay", 0, 600000)},
+        ParseCase{"delay 5 6", wantsNumber("delay", 0, 600000)},
+        ParseCase{"delay 600001", wantsNumber("delay", 0, 600000)},
+        ParseCase{"close-after 99999999999999999999", wantsNumber("close-after", 0, 1000000)},
+        ParseCase{"reset-after x", wantsNumber("reset-after", 0, 1000000)},
+        ParseCase{"split", wantsNumber("split", 0, 600000)},
+        ParseCase{"long 0", wantsNumber("long", 1, 100000)},
+        ParseCase{"reply", wantsBytes("reply")}, ParseCase{"reply \\x4", wantsBytes("reply")},
+        ParseCase{"unsolicited", wantsBytes("unsolicited")}),
     [](const auto& info) { return "Case" + std::to_string(info.index); });
 
 TEST(BoardSimFaultSyntax, DescriptionParsesBackToTheSameMode) {

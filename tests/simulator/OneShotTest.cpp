@@ -29,7 +29,8 @@ class BoardSimOneShotSyntax : public testing::TestWithParam<GoodLine> {};
 
 TEST_P(BoardSimOneShotSyntax, ParsesAndDescribesBackTheSame) {
     const OneShotCommand parsed = parseOneShot(GetParam().text);
-    ASSERT_TRUE(std::holds_alternative<OneShot>(parsed)) << std::get<FaultError>(parsed).message;
+    ASSERT_TRUE(std::holds_alternative<OneShot>(parsed))
+        << std::get<ModeSyntaxError>(parsed).message;
     const OneShot& once = std::get<OneShot>(parsed);
     EXPECT_EQ(once, GetParam().expected);
     const OneShotCommand again = parseOneShot(describeOneShot(once));
@@ -67,8 +68,8 @@ class BoardSimOneShotRefused : public testing::TestWithParam<BadLine> {};
 
 TEST_P(BoardSimOneShotRefused, WithAReadableReason) {
     const OneShotCommand parsed = parseOneShot(GetParam().text);
-    ASSERT_TRUE(std::holds_alternative<FaultError>(parsed));
-    const std::string& message = std::get<FaultError>(parsed).message;
+    ASSERT_TRUE(std::holds_alternative<ModeSyntaxError>(parsed));
+    const std::string& message = std::get<ModeSyntaxError>(parsed).message;
     EXPECT_NE(message.find(GetParam().errorPart), std::string::npos) << message;
 }
 

@@ -37,6 +37,10 @@ void SimTestClient::finishSending() {
     ::shutdown(fd_.get(), SHUT_WR);
 }
 
+void SimTestClient::abort() {
+    net::resetConnection(fd_);
+}
+
 Received SimTestClient::receiveOnce(std::chrono::milliseconds wait) {
     if (!net::waitReadable(fd_.get(), wait)) return {};
     char buffer[8192];
@@ -76,8 +80,16 @@ std::string SimTestClient::ask(std::string_view command, int lines) {
     return receiveLines(lines);
 }
 
-bool SimTestClient::staysQuiet(std::chrono::milliseconds wait) {
-    return !net::waitReadable(fd_.get(), wait);
+Received SimTestClient::receiveUntilEnd(std::chrono::milliseconds wait) {
+    const auto deadline = std::chrono::steady_clock::now() + wait;
+    std::string bytes;
+    for (;;) {
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+            deadline - std::chrono::steady_clock::now());
+        const Received piece = left > 0ms ? receiveOnce(left) : Received{};
+        if (piece.kind != Received::Kind::data) return {piece.kind, bytes};
+        bytes += piece.bytes;
+    }
 }
 
 }  // namespace torvek::sim::test

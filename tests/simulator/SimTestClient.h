@@ -31,6 +31,9 @@ public:
     void send(std::string_view bytes);
     // Half-closes the connection: the peer sees the end of the stream but may still answer.
     void finishSending();
+    // Ends the connection with a reset, as a client that is killed: nothing still owed to it
+    // can reach it any more.
+    void abort();
     // One receive, waiting at most `wait` for something to arrive.
     Received receiveOnce(std::chrono::milliseconds wait = kGenerousWait);
     // Receives until `count` bytes have come (fewer when the peer ends or time runs out).
@@ -39,8 +42,9 @@ public:
     std::string receiveLines(int lines, std::chrono::milliseconds wait = kGenerousWait);
     // Sends a command with the client's suffix and returns its reply of `lines` lines.
     std::string ask(std::string_view command, int lines = 1);
-    // True when nothing arrives within `wait`.
-    bool staysQuiet(std::chrono::milliseconds wait);
+    // Receives until the peer ends the connection: the bytes that came before the end, and
+    // how it ended (nothing when time ran out first).
+    Received receiveUntilEnd(std::chrono::milliseconds wait = kGenerousWait);
 
 private:
     std::string receiveUntil(const std::function<bool(const std::string&)>& done,
