@@ -3,6 +3,9 @@
 include(GNUInstallDirs)
 
 set(TORVEK_APP_ID "org.torvek.Torvek")
+# The program names its desktop entry, so that its windows' application id matches the entry.
+target_compile_definitions(torvek PRIVATE TORVEK_DESKTOP_FILE_NAME="${TORVEK_APP_ID}"
+                                          TORVEK_VERSION="${PROJECT_VERSION}")
 set(TORVEK_HOMEPAGE_URL "https://torvek.org" CACHE STRING "Home page named in the package and the AppStream metainfo")
 set(TORVEK_SCREENSHOT_URL "${TORVEK_HOMEPAGE_URL}/screenshots" CACHE STRING
     "Where the published screenshots live (docs/screenshots/*.png), for the AppStream metainfo")
