@@ -3,6 +3,7 @@
 #include <QCommandLineOption>
 #include <QCommandLineParser>
 #include <QList>
+#include <utility>
 
 namespace torvek::qt {
 
@@ -21,14 +22,22 @@ QString quoted(const QString& text) {
 // The options QGuiApplication, QApplication and the xcb platform take out of argv themselves.
 // They are known to the parser only so that it lets them and their values through.
 const QStringList kQtValueOptions = {
-    QStringLiteral("platform"),      QStringLiteral("platformpluginpath"),
-    QStringLiteral("platformtheme"), QStringLiteral("plugin"),
-    QStringLiteral("qwindowgeometry"), QStringLiteral("qwindowicon"),
-    QStringLiteral("qwindowtitle"),  QStringLiteral("session"),
-    QStringLiteral("style"),         QStringLiteral("stylesheet"),
-    QStringLiteral("qmljsdebugger"), QStringLiteral("display"),
-    QStringLiteral("geometry"),      QStringLiteral("title"),
-    QStringLiteral("icon"),          QStringLiteral("name"),
+    QStringLiteral("platform"),
+    QStringLiteral("platformpluginpath"),
+    QStringLiteral("platformtheme"),
+    QStringLiteral("plugin"),
+    QStringLiteral("qwindowgeometry"),
+    QStringLiteral("qwindowicon"),
+    QStringLiteral("qwindowtitle"),
+    QStringLiteral("session"),
+    QStringLiteral("style"),
+    QStringLiteral("stylesheet"),
+    QStringLiteral("qmljsdebugger"),
+    QStringLiteral("display"),
+    QStringLiteral("geometry"),
+    QStringLiteral("title"),
+    QStringLiteral("icon"),
+    QStringLiteral("name"),
     QStringLiteral("visual"),
 };
 const QStringList kQtFlagOptions = {
@@ -76,11 +85,17 @@ std::string helpText(const ProgramFacts& facts) {
            "Qt's own options, such as -platform NAME, work as in any Qt program.\n";
 }
 
+CommandLine shown(std::string text) {
+    CommandLine line;
+    line.exitStatus = 0;
+    line.standardOutput = std::move(text);
+    return line;
+}
+
 CommandLine badCommandLine(const ProgramFacts& facts, const QString& what) {
     CommandLine line;
     line.exitStatus = kExitBadCommandLine;
-    line.standardError =
-        facts.name + ": " + local(what) + "\nTry " + facts.name + " --help.\n";
+    line.standardError = facts.name + ": " + local(what) + "\nTry " + facts.name + " --help.\n";
     return line;
 }
 
@@ -117,24 +132,8 @@ CommandLine readCommandLine(const QStringList& arguments, const ProgramFacts& fa
 
     const bool parsed = parser.parse(arguments);
     // As with the simulator, --help anywhere shows the help.
-    if (parser.isSet(help)) {
-        CommandLine line;
-        line.exitStatus = 0;
-        line.standardOutput = helpText(facts);
-        return line;
-    }
+    if (parser.isSet(help)) return shown(helpText(facts));
     if (!parsed) return badCommandLine(facts, parser.errorText());
-    if (!parser.positionalArguments().isEmpty()) {
-        return badCommandLine(facts, QStringLiteral("unexpected argument ") +
-                                         quoted(parser.positionalArguments().front()));
-    }
-    if (parser.isSet(version)) {
-        CommandLine line;
-        line.exitStatus = 0;
-        line.standardOutput = facts.name + " " + facts.version + "\n";
-        return line;
-    }
-
     QString twice;
     const std::optional<QString> hostText = single(parser, QStringLiteral("host"), &twice);
     const std::optional<QString> portText = single(parser, QStringLiteral("port"), &twice);
@@ -160,6 +159,11 @@ CommandLine readCommandLine(const QStringList& arguments, const ProgramFacts& fa
         }
         line.port = *number;
     }
+    if (!parser.positionalArguments().isEmpty()) {
+        return badCommandLine(facts, QStringLiteral("unexpected argument ") +
+                                         quoted(parser.positionalArguments().front()));
+    }
+    if (parser.isSet(version)) return shown(facts.name + " " + facts.version + "\n");
     // Qt takes the last one given.
     if (parser.isSet(QStringLiteral("platform"))) {
         line.platform = parser.values(QStringLiteral("platform")).back();

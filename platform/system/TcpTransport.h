@@ -4,8 +4,10 @@
 #include <cstdint>
 #include <memory>
 #include <string_view>
+#include <utility>
 
 #include "platform/Transport.h"
+#include "platform/system/HostResolution.h"
 #include "platform/system/Socket.h"
 
 namespace torvek {
@@ -33,10 +35,17 @@ private:
     std::uint16_t remotePort_;
 };
 
+// The name lookup and the stream's connect share one wait: a lookup that hangs cannot hold
+// the start-up longer than a board that does not answer.
 class TcpTransport : public Transport {
 public:
+    explicit TcpTransport(HostLookup lookup = lookUpFirstIPv4) : lookup_(std::move(lookup)) {}
+
     std::unique_ptr<Connection> open(LinkKind kind, std::string_view host, int port,
                                      int connectWaitMs) override;
+
+private:
+    const HostLookup lookup_;  // never changed, so a worker may open while others wait
 };
 
 }  // namespace torvek
