@@ -80,7 +80,9 @@ wait_until "scene_windows | grep -qF \"'$title' of $app_id\"" 300 ||
 echo "the login window appeared natively, as $app_id"
 stop_client
 
-QT_QPA_PLATFORM=wayland timeout 120 "$probe" >"$session_dir/probe.log" 2>&1 ||
+# What Qt's Wayland and EGL libraries keep until the end is theirs, not the probe's to report.
+QT_QPA_PLATFORM=wayland ASAN_OPTIONS=${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0 \
+    timeout 120 "$probe" >"$session_dir/probe.log" 2>&1 ||
     fail "the maximise probe ended with status $?"
 cat "$session_dir/probe.log"
 echo "native windows asked to maximise left the program running"
