@@ -1,11 +1,14 @@
-// The program: the entry owns the one MonitorState and the platform services.
+// The program: the entry reads the command line, owns the one MonitorState and the platform
+// services.
 
 #include <QApplication>
 #include <QByteArray>
+#include <iostream>
 
 #include "app/Startup.h"
 #include "media/Assets.h"
 #include "platform/Platform.h"
+#include "platform/qt/CommandLine.h"
 #include "platform/qt/QtWindowing.h"
 #include "platform/sdl/SdlSound.h"
 #include "platform/system/SystemClock.h"
@@ -15,6 +18,8 @@
 #include "state/MonitorState.h"
 
 namespace {
+
+constexpr const char* kProgramName = "torvek";
 
 // Wayland lets no client place its windows or choose their frame, so a Wayland session runs
 // the windows through XWayland unless the user chose a platform; plain Wayland stays the
@@ -29,10 +34,28 @@ void preferXcbUnderWayland() {
 }  // namespace
 
 int main(int argc, char** argv) {
+    torvek::MonitorSettings settings = torvek::builtInSettings();
+    // Read before QApplication exists: help, version and a bad command line need no display.
+    const torvek::qt::CommandLine commandLine = torvek::qt::readCommandLine(
+        torvek::qt::argumentList(argc, argv),
+        {kProgramName, TORVEK_VERSION, settings.boardHost, settings.boardPort});
+    if (commandLine.exitStatus) {
+        std::cout << commandLine.standardOutput << std::flush;
+        std::cerr << commandLine.standardError << std::flush;
+        return *commandLine.exitStatus;
+    }
+    if (const auto missing = torvek::qt::missingDisplay(
+            commandLine, torvek::qt::currentDisplayEnvironment(), kProgramName)) {
+        std::cerr << *missing << std::endl;  // instead of Qt's abort
+        return torvek::qt::kExitNoDisplay;
+    }
+    settings.boardHost = commandLine.host;
+    settings.boardPort = commandLine.port;
+
     preferXcbUnderWayland();
-    // The program reads no command line: Qt sees only the program's name.
-    int qtArgc = argc > 0 ? 1 : 0;
-    QApplication application(qtArgc, argv);
+    QApplication application(argc, argv);  // takes Qt's own options out of argv
+    // The window's application id names the desktop entry, so desktops find its icon.
+    QGuiApplication::setDesktopFileName(QStringLiteral(TORVEK_DESKTOP_FILE_NAME));
     try {
         torvek::qt::QtWindowing ui(torvek::programIconFile());
         torvek::SystemClock clock;
@@ -42,7 +65,7 @@ int main(int argc, char** argv) {
         torvek::ThreadWorker worker([&ui] { ui.wakeFromAnyThread(); });
         torvek::MonitorState state;
         torvek::Platform platform{ui, clock, sound, process, transport, worker};
-        torvek::startUp(state, platform, torvek::builtInSettings());
+        torvek::startUp(state, platform, settings);
     } catch (const torvek::ProcessExit& exit) {
         return exit.status;
     }

@@ -17,6 +17,7 @@ say() { printf '%s==> %s%s\n' "$bold" "$*" "$plain"; }
 # The build's progress as one line per step; its whole output only when it fails.
 build_quietly() {
     local log=$build/build.log status=0
+    : >"$log"  # there before the first look at it: the job below opens it only once it runs
     cmake --build "$build" -j "$(nproc)" >"$log" 2>&1 &
     local pid=$!
     if [ -t 1 ]; then

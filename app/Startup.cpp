@@ -1,5 +1,6 @@
 #include "app/Startup.h"
 
+#include <cstdint>
 #include <exception>
 #include <optional>
 #include <string>
@@ -81,29 +82,33 @@ struct OpenedLinks {
     std::optional<BoardLink> stream;
 };
 
-// The stream is tried only after the probe found the address usable.
+// The stream is tried only after the probe found the address usable, within what is left of
+// the one wait: a name lookup that answers late leaves the connect less time, never more.
 // The transport holds no state of its own, so the worker may use it while the main thread waits.
-OpenedLinks openProbeAndStream(Transport& transport, const std::string& host, int port,
-                               int connectWaitMs) {
+OpenedLinks openProbeAndStream(Transport& transport, Clock& clock, const std::string& host,
+                               int port, int connectWaitMs) {
     OpenedLinks opened;
+    const std::uint32_t start = clock.tickMs();
     opened.probe = openBoardLink(transport, host, port, LinkKind::datagram, connectWaitMs);
-    if (opened.probe) {
-        opened.stream = openBoardLink(transport, host, port, LinkKind::stream, connectWaitMs);
+    const std::int64_t leftMs = static_cast<std::int64_t>(connectWaitMs) -
+                                static_cast<std::int64_t>(clock.tickMs() - start);
+    if (opened.probe && leftMs > 0) {
+        opened.stream =
+            openBoardLink(transport, host, port, LinkKind::stream, static_cast<int>(leftMs));
     }
     return opened;
 }
 
-// Both calls block, so they run on a worker with copies of the address while the connecting
-// window stays painted; the state takes the links on this thread once the worker has ended.
 // A worker that cannot be started, or that fails, leaves the board not found.
 void probeAndConnect(MonitorState& state, Platform& platform) {
     OpenedLinks opened;
     try {
-        opened = runKeptPainted(
-            platform.ui, [&transport = platform.transport, host = state.settings.boardHost,
-                          port = state.settings.boardPort, waitMs = state.settings.connectWaitMs] {
-                return openProbeAndStream(transport, host, port, waitMs);
-            });
+        opened = runKeptPainted(platform.ui,
+                                [&transport = platform.transport, &clock = platform.clock,
+                                 host = state.settings.boardHost, port = state.settings.boardPort,
+                                 waitMs = state.settings.connectWaitMs] {
+                                    return openProbeAndStream(transport, clock, host, port, waitMs);
+                                });
     } catch (const std::exception&) {
         opened = {};
     }

@@ -3,6 +3,9 @@
 include(GNUInstallDirs)
 
 set(TORVEK_APP_ID "org.torvek.Torvek")
+# The program names its desktop entry, so that its windows' application id matches the entry.
+target_compile_definitions(torvek PRIVATE TORVEK_DESKTOP_FILE_NAME="${TORVEK_APP_ID}"
+                                          TORVEK_VERSION="${PROJECT_VERSION}")
 set(TORVEK_HOMEPAGE_URL "https://torvek.org" CACHE STRING "Home page named in the package and the AppStream metainfo")
 set(TORVEK_SCREENSHOT_URL "${TORVEK_HOMEPAGE_URL}/screenshots" CACHE STRING
     "Where the published screenshots live (docs/screenshots/*.png), for the AppStream metainfo")
@@ -49,7 +52,10 @@ install(FILES ${man_pages} DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
 install(FILES ${PROJECT_SOURCE_DIR}/README.md DESTINATION ${CMAKE_INSTALL_DOCDIR})
 
 # cpack -G DEB, from the build folder. The library dependencies are computed from the binaries;
-# Qt's display plugins are loaded at run time, so the computation cannot see them.
+# Qt's display plugins are loaded at run time, so the computation cannot see them. The X11 one
+# (with offscreen and minimal) is in libqt6gui6, which the computation finds; qt6-qpa-plugins
+# holds only VNC and TUIO, nothing the program uses. The Wayland one is in qt6-wayland, which a
+# Wayland session without XWayland needs.
 set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME torvek)
 set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
@@ -68,6 +74,6 @@ set(CPACK_DEBIAN_PACKAGE_SECTION electronics)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_HOMEPAGE "${TORVEK_HOMEPAGE_URL}")
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-set(CPACK_DEBIAN_PACKAGE_DEPENDS "qt6-qpa-plugins")
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "qt6-wayland")
 set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
 include(CPack)

@@ -5,19 +5,22 @@
 set -euo pipefail
 
 # Building the client and the simulator and opening the window; the DejaVu faces are the ones
-# the window's font choice measures against.
+# the window's font choice measures against. Qt's X11 plugin comes with qt6-base-dev's libraries
+# (libqt6gui6); qt6-wayland brings the Wayland one, for a Wayland session without XWayland.
 run_packages=(
     build-essential cmake pkg-config
-    qt6-base-dev qt6-qpa-plugins libsdl2-dev
+    qt6-base-dev qt6-wayland libsdl2-dev
     fonts-dejavu-core fonts-dejavu-extra
 )
 
-# The tests, the fuzz targets, memcheck, the install and display tests, the benchmarks, the
-# formatting check and the compiler cache that keeps a second run short.
+# The tests, the fuzz targets, memcheck, the install and display tests (a headless weston with
+# XWayland for the Wayland session), the benchmarks, the formatting check and the compiler cache
+# that keeps a second run short.
 test_packages=(
     libqt6test6 libgtest-dev libgmock-dev libbenchmark-dev
     clang libclang-rt-dev clang-format ccache valgrind
     xvfb xauth x11-utils xdotool iproute2 util-linux
+    weston xwayland
     desktop-file-utils appstream dpkg-dev
 )
 

@@ -34,6 +34,7 @@ bool QtWindowing::openWindow(const WindowSpec& layout) {
     // The connecting window refuses to close without telling anyone.
     events_.watchWindow(*window, layout.id != WindowId::Connecting);
     window->show();
+    keepFixedSize(*window);
     window->raise();
     window->activateWindow();
     windows_.emplace(layout.id, std::move(window));
@@ -91,9 +92,19 @@ void QtWindowing::keepPaintedUntil(const std::function<bool()>& ready) {
     painting.exec(QEventLoop::ExcludeUserInputEvents);
 }
 
+// Over the main window (else the login window) as its parent, so that a compositor that
+// ignores where a parentless window asks to be still puts the message over the program.
 void QtWindowing::showMessage(std::string_view caption, std::string_view text) {
-    QMessageBox box;
+    QWidget* parent = nullptr;
+    for (WindowId id : {WindowId::Main, WindowId::Login, WindowId::Connecting}) {
+        if (const auto it = windows_.find(id); it != windows_.end()) {
+            parent = it->second.get();
+            break;
+        }
+    }
+    QMessageBox box(parent);
     prepareMessageBox(box, caption, text);
+    keepFixedSize(box);
     presenter_(box);
 }
 

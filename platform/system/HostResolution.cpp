@@ -5,6 +5,11 @@
 #include <netinet/in.h>
 #include <sys/socket.h>
 
+#include <future>
+#include <memory>
+#include <system_error>
+#include <thread>
+
 namespace torvek {
 
 namespace {
@@ -18,17 +23,53 @@ std::optional<std::uint32_t> dottedQuad(const std::string& host) {
     return address.s_addr;
 }
 
-}  // namespace
-
-std::optional<std::uint32_t> resolveHostWith(std::string_view host, const HostLookup& lookup) {
-    // A zero byte would cut the name short and resolve another host; an empty name would ask
-    // the resolver for the root domain. Neither names a board.
+// A zero byte would cut the name short and resolve another host; an empty name would ask
+// the resolver for the root domain. Neither names a board.
+template <typename Ask>
+std::optional<std::uint32_t> resolveThrough(std::string_view host, const Ask& ask) {
     if (host.empty() || host.find('\0') != std::string_view::npos) return std::nullopt;
     const std::string name(host);
     if (const auto address = dottedQuad(name); address && *address != kAllOnes) return address;
-    const auto answer = lookup(name);
+    const auto answer = ask(name);
     if (!answer || *answer == kAllOnes) return std::nullopt;
     return answer;
+}
+
+using Answer = std::optional<std::uint32_t>;
+
+Answer lookUpOnWorker(const std::string& name, const HostLookup& lookup,
+                      std::chrono::steady_clock::time_point deadline) {
+    auto answer = std::make_shared<std::promise<Answer>>();
+    std::future<Answer> result = answer->get_future();
+    try {
+        std::thread([answer, lookup, name] {
+            try {
+                answer->set_value(lookup(name));
+            } catch (...) {
+                answer->set_exception(std::current_exception());
+            }
+        }).detach();
+    } catch (const std::system_error&) {
+        return std::nullopt;  // no thread to be had: no address either
+    }
+    if (result.wait_until(deadline) != std::future_status::ready) return std::nullopt;
+    try {
+        return result.get();
+    } catch (...) {
+        return std::nullopt;
+    }
+}
+
+}  // namespace
+
+std::optional<std::uint32_t> resolveHostWith(std::string_view host, const HostLookup& lookup) {
+    return resolveThrough(host, lookup);
+}
+
+std::optional<std::uint32_t> resolveHostBefore(std::string_view host, const HostLookup& lookup,
+                                               std::chrono::steady_clock::time_point deadline) {
+    return resolveThrough(
+        host, [&](const std::string& name) { return lookUpOnWorker(name, lookup, deadline); });
 }
 
 std::optional<std::uint32_t> lookUpFirstIPv4(const std::string& name) {

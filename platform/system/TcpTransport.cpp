@@ -4,10 +4,9 @@
 #include <sys/socket.h>
 
 #include <cerrno>
+#include <chrono>
 #include <exception>
 #include <utility>
-
-#include "platform/system/HostResolution.h"
 
 namespace torvek {
 
@@ -26,10 +25,9 @@ net::FileDescriptor newSocket(LinkKind kind) {
 // The stream ends up blocking, with no option set: one send per command, one receive per reply.
 // The probe sends nothing and connects nothing: it only shows that the host names an address.
 bool prepare(LinkKind kind, int socket, std::uint32_t address, std::uint16_t port,
-             int connectWaitMs, int interruptFd = -1) {
+             std::chrono::milliseconds connectWait, int interruptFd = -1) {
     if (kind == LinkKind::datagram) return makeNonBlocking(socket);
-    return net::connectWithin(socket, net::ipv4Address(address, port),
-                              std::chrono::milliseconds(connectWaitMs), interruptFd);
+    return net::connectWithin(socket, net::ipv4Address(address, port), connectWait, interruptFd);
 }
 
 bool connectionGone(int error) {
@@ -121,8 +119,8 @@ bool TcpConnection::reopen(int waitMs) {
     if (isOpen()) return true;
     if (interrupted()) return false;
     net::FileDescriptor socket = newSocket(kind_);
-    if (!socket.valid() || !prepare(kind_, socket.get(), remoteAddress_, remotePort_, waitMs,
-                                    interruption_.readFd())) {
+    if (!socket.valid() || !prepare(kind_, socket.get(), remoteAddress_, remotePort_,
+                                    std::chrono::milliseconds(waitMs), interruption_.readFd())) {
         return false;
     }
     socket_ = std::move(socket);
@@ -133,11 +131,17 @@ std::unique_ptr<Connection> TcpTransport::open(LinkKind kind, std::string_view h
                                                int connectWaitMs) {
     // A port outside 16 bits would be cut to another port.
     if (port < 0 || port > 0xFFFF) return nullptr;
+    using Clock = std::chrono::steady_clock;
+    const Clock::time_point deadline = Clock::now() + std::chrono::milliseconds(connectWaitMs);
     net::FileDescriptor socket = newSocket(kind);
     if (!socket.valid()) return nullptr;
-    const auto address = resolveBoardHost(host);
+    const auto address = resolveHostBefore(host, lookup_, deadline);
+    if (!address) return nullptr;
+    // What the lookup left of the wait; none left is a wait that ran out.
+    const auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - Clock::now());
+    if (kind == LinkKind::stream && left <= std::chrono::milliseconds(0)) return nullptr;
     const auto port16 = static_cast<std::uint16_t>(port);
-    if (!address || !prepare(kind, socket.get(), *address, port16, connectWaitMs)) return nullptr;
+    if (!prepare(kind, socket.get(), *address, port16, left)) return nullptr;
     try {
         return std::make_unique<TcpConnection>(kind, std::move(socket), *address, port16);
     } catch (const std::exception&) {  // no descriptor left for the interruption's pipe

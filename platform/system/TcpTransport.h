@@ -7,8 +7,10 @@
 #include <mutex>
 #include <span>
 #include <string_view>
+#include <utility>
 
 #include "platform/Transport.h"
+#include "platform/system/HostResolution.h"
 #include "platform/system/Socket.h"
 
 namespace torvek {
@@ -44,10 +46,17 @@ private:
     net::WakePipe interruption_;  // every wait watches it
 };
 
+// The name lookup and the stream's connect share one wait: a lookup that hangs cannot hold
+// the start-up longer than a board that does not answer.
 class TcpTransport : public Transport {
 public:
+    explicit TcpTransport(HostLookup lookup = lookUpFirstIPv4) : lookup_(std::move(lookup)) {}
+
     std::unique_ptr<Connection> open(LinkKind kind, std::string_view host, int port,
                                      int connectWaitMs) override;
+
+private:
+    const HostLookup lookup_;  // never changed, so a worker may open while others wait
 };
 
 }  // namespace torvek

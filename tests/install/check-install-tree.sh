@@ -42,6 +42,26 @@ app_id=$(basename "$desktop" .desktop)
 metainfo=$prefix/share/metainfo/$app_id.metainfo.xml
 
 check "torvek is installed and executable" test -x "$prefix/bin/torvek"
+
+# The installed client's command line, with no display at all: STATUS, then what standard output
+# and standard error must match (extended regular expressions over the whole text; ^$: empty).
+answers() {   # answers STATUS OUT-REGEX ERR-REGEX ARGS...
+    local want=$1 out=$2 err=$3 status=0; shift 3
+    env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM timeout 30 "$prefix/bin/torvek" "$@" \
+        >"$prefix/.stdout" 2>"$prefix/.stderr" </dev/null || status=$?
+    echo "status $status; stdout:"; cat "$prefix/.stdout"; echo "stderr:"; cat "$prefix/.stderr"
+    local printed errors
+    printed=$(tr '\n' ' ' <"$prefix/.stdout") errors=$(tr '\n' ' ' <"$prefix/.stderr")
+    [ "$status" -eq "$want" ] && [[ $printed =~ $out ]] && [[ $errors =~ $err ]]
+}
+check "torvek --version prints its name and version" \
+    answers 0 '^torvek [0-9]+\.[0-9]+\.[0-9]+ $' '^$' --version
+check "torvek --help prints the usage and the built-in address" \
+    answers 0 'Usage: torvek \[--host HOST\] \[--port PORT\].*--host HOST.*\(default .+\).*--port PORT.*\(default [0-9]+\)' '^$' --help
+check "torvek with an unknown option says what and ends with status 2" \
+    answers 2 '^$' "^torvek: Unknown option 'bogus'\. Try torvek --help\. \$" --bogus
+check "torvek without a display says so and ends with status 1" \
+    answers 1 '^$' '^torvek: no display: neither DISPLAY nor WAYLAND_DISPLAY is set' --port 50290
 check "torvek-boardsim is installed and runs" "$prefix/bin/torvek-boardsim" --help
 check "the desktop entry validates" desktop-file-validate "$desktop"
 check "the desktop entry starts torvek" grep -qx 'Exec=torvek' "$desktop"

@@ -71,9 +71,9 @@ start_simulator() {
     wait_until "grep -q 'board on' '$session_dir/simulator.log'" 100 || { cat "$session_dir/simulator.log" >&2; return 1; }
 }
 
-# start_client PROGRAM: the client on the real xcb platform; its id in client_pid.
+# start_client PROGRAM [ARGS...]: the client on the real xcb platform; its id in client_pid.
 start_client() {
-    QT_QPA_PLATFORM=xcb "$1" >"$session_dir/client.log" 2>&1 &
+    QT_QPA_PLATFORM=xcb "$@" >"$session_dir/client.log" 2>&1 &
     client_pid=$!
     session_pids+=("$client_pid")
 }

@@ -1,0 +1,88 @@
+#!/usr/bin/env bash
+# Installs the build into a temporary prefix and starts the INSTALLED client under a headless
+# weston, as a Wayland desktop would: the login window appears through XWayland (what the
+# program chooses under Wayland) and natively (QT_QPA_PLATFORM=wayland), named after the desktop
+# entry; then the maximise probe asks native windows to maximise, as Qt's own title bar does, and
+# the program must go on. The client never gets past the login, so it connects nowhere.
+#   wayland-session.sh BUILD-DIR CMAKE PROBE
+set -euo pipefail
+build=$1 cmake=$2 probe=$3
+here=$(cd "$(dirname "$0")" && pwd)
+source "$here/desktop-session.sh"
+
+begin_session
+prefix=$session_dir/prefix
+"$cmake" --install "$build" --prefix "$prefix" >/dev/null
+app_id=$(basename "$prefix"/share/applications/*.desktop .desktop)
+
+fail() {
+    echo "FAIL: $*" >&2
+    for log in weston client probe; do
+        [ -s "$session_dir/$log.log" ] && { echo "--- $log output:" >&2; cat "$session_dir/$log.log" >&2; }
+    done
+    exit 1
+}
+
+for tool in weston weston-debug Xwayland xdotool; do
+    command -v "$tool" >/dev/null || fail "$tool is missing (scripts/install-deps.sh test installs it)"
+done
+
+# weston's own runtime folder, private to this session; XWayland needs the X socket folder.
+export XDG_RUNTIME_DIR=$session_dir/runtime
+mkdir -m 700 "$XDG_RUNTIME_DIR"
+[ -d /tmp/.X11-unix ] || mkdir -m 1777 /tmp/.X11-unix 2>/dev/null || true
+unset DISPLAY WAYLAND_DISPLAY QT_QPA_PLATFORM
+
+socket=torvek-$$
+weston --backend=headless-backend.so --socket="$socket" --width=1024 --height=768 \
+    --idle-time=0 --xwayland --debug >"$session_dir/weston.log" 2>&1 &
+weston_pid=$!
+session_pids+=("$weston_pid")
+wait_until "[ -S '$XDG_RUNTIME_DIR/$socket' ] || ! kill -0 $weston_pid 2>/dev/null" 300
+kill -0 "$weston_pid" 2>/dev/null || fail "weston did not start"
+wait_until "grep -q 'xserver listening on display' '$session_dir/weston.log'" 300 ||
+    fail "weston's XWayland did not start"
+xdisplay=$(sed -n 's/.*xserver listening on display \(:[0-9]*\).*/\1/p' "$session_dir/weston.log" | head -n 1)
+export WAYLAND_DISPLAY=$socket
+echo "weston on $WAYLAND_DISPLAY, XWayland on $xdisplay"
+
+# The top-level windows weston shows, one line each.
+scene_windows() {
+    timeout 10 weston-debug scene-graph 2>/dev/null | grep -o "top-level window '.*'[^,]*" || true
+}
+
+# start_client_here ENV...: the installed client with the given environment; its id in client_pid.
+start_client_here() {
+    env "$@" "$prefix/bin/torvek" --host 127.0.0.1 --port 9 >"$session_dir/client.log" 2>&1 &
+    client_pid=$!
+    session_pids+=("$client_pid")
+}
+
+stop_client() {
+    kill -0 "$client_pid" 2>/dev/null || fail "the client ended by itself"
+    kill "$client_pid"
+    wait "$client_pid" 2>/dev/null || true
+}
+
+title='AVR-NET-IO: Passwortabfrage'
+
+# Through XWayland: the program picks xcb itself when WAYLAND_DISPLAY is set.
+start_client_here DISPLAY="$xdisplay"
+DISPLAY=$xdisplay find_window "$title" 30 >/dev/null || fail "no login window through XWayland"
+wait_until "scene_windows | grep -qF \"'$title'\"" 100 || fail "weston does not show the XWayland window"
+echo "the login window appeared through XWayland"
+stop_client
+
+# Natively: weston names the window's application id, which must be the desktop entry's.
+start_client_here QT_QPA_PLATFORM=wayland
+wait_until "scene_windows | grep -qF \"'$title' of $app_id\"" 300 ||
+    { scene_windows >&2; fail "no native login window named $app_id"; }
+echo "the login window appeared natively, as $app_id"
+stop_client
+
+# What Qt's Wayland and EGL libraries keep until the end is theirs, not the probe's to report.
+QT_QPA_PLATFORM=wayland ASAN_OPTIONS=${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0 \
+    timeout 120 "$probe" >"$session_dir/probe.log" 2>&1 ||
+    fail "the maximise probe ended with status $?"
+cat "$session_dir/probe.log"
+echo "native windows asked to maximise left the program running"
