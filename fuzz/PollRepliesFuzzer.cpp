@@ -26,10 +26,7 @@ namespace {
 
 constexpr std::size_t kLongestReply = 256;  // more than any receive takes
 
-// What one receive takes in each of the poll's nine exchanges, in its order.
-constexpr std::array<int, 9> kReceiveLimits = {200, 100, 100, 100, 200, 100, 100, 100, 100};
-
-using Replies = std::array<std::string, kReceiveLimits.size()>;
+using Replies = std::array<std::string, kPollSteps.size()>;
 
 // The main window on the fake toolkit, which keeps no history over the millions of runs, and
 // the link to the fake transport's board.
@@ -113,16 +110,16 @@ void checkPoll(const MonitorState& state, const Replies& expected,
 
 void runPoll(Fixture& f, MonitorState& state, FuzzedDataProvider& input) {
     Replies expected;
-    for (std::size_t i = 0; i < kReceiveLimits.size(); ++i) {
+    for (std::size_t i = 0; i < kPollSteps.size(); ++i) {
         f.replies[i] = input.ConsumeRandomLengthString(kLongestReply);
-        expected[i] = kept(f.replies[i], kReceiveLimits[i]);
+        expected[i] = kept(f.replies[i], kPollSteps[i].maxBytes);  // what one receive takes
     }
     const std::array<std::string, 2> digitalsBefore{state.digitals[0].status,
                                                     state.digitals[1].status};
     f.answered = 0;
     f.fakes.transport.sent.clear();
     pollBoard(state);
-    FUZZ_CHECK(f.answered == kReceiveLimits.size() && f.fakes.transport.sent.size() == 9);
+    FUZZ_CHECK(f.answered == kPollSteps.size() && f.fakes.transport.sent.size() == 9);
     refreshDisplay(state, f.fakes.ui);
     checkPoll(state, expected, digitalsBefore, f.fakes.ui);
 }

@@ -3,8 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <utility>
 #include <vector>
+
+#include "board/PollCycle.h"
 
 namespace torvek::test {
 
@@ -17,20 +20,15 @@ std::optional<int> exitStatusOf(const std::function<void()>& operation) {
     return std::nullopt;
 }
 
+// The replies in the poll's order, each to its command as the program's table writes it.
 fake::Script boardAnswering(BoardReadings readings) {
-    return fake::answerByPrefix(
-        {
-            {"Version ", "AVR-NET-IO\r\n"},
-            {"Getip ", "192.168.1.90\r\n"},
-            {"Getgw ", "192.168.1.1\r\n"},
-            {"Getmask ", "255.255.255.0\r\n"},
-            {"Getstatus ", readings.status + "\r\n"},
-            {"GETADC 1 ", readings.adc1 + "\r\n"},
-            {"GETADC 2 ", readings.adc2 + "\r\n"},
-            {"GETPORT 1 ", readings.port1 + "\r\n"},
-            {"GETPORT 2 ", readings.port2 + "\r\n"},
-        },
-        {fake::Reply::of("ERROR\r\n")});
+    const std::array<std::string, kPollSteps.size()> replies = {
+        "AVR-NET-IO",  "192.168.1.90", "192.168.1.1",  "255.255.255.0", readings.status,
+        readings.adc1, readings.adc2,  readings.port1, readings.port2};
+    std::vector<std::pair<std::string, std::string>> table;
+    for (std::size_t i = 0; i < kPollSteps.size(); ++i)
+        table.emplace_back(std::string(kPollSteps[i].command), replies[i] + "\r\n");
+    return fake::answerByPrefix(std::move(table), {fake::Reply::of("ERROR\r\n")});
 }
 
 void expectWindow(const WindowSpec& got, const WindowSpec& want) {

@@ -1,12 +1,24 @@
 // A whole poll: the commands on the wire, the settings texts, the refresh and a dead board.
 #include <gtest/gtest.h>
 
+#include "board/PollCycle.h"
 #include "tests/board/PollFixture.h"
 
 namespace torvek::test {
 namespace {
 
 using PollCycle = PollFixture;
+
+// The program's poll table against the rule stated apart from it: the commands in their order,
+// and what each receive takes.
+TEST(PollTable, HoldsTheRulesCommandsAndReceiveLimits) {
+    ASSERT_EQ(kPollSteps.size(), oracle::kPollCommands.size());
+    for (std::size_t i = 0; i < kPollSteps.size(); ++i) {
+        EXPECT_EQ(kPollSteps[i].command, oracle::kPollCommands[i]) << "exchange " << i;
+        EXPECT_EQ(static_cast<std::size_t>(kPollSteps[i].maxBytes), oracle::kReceiveLimits[i])
+            << "exchange " << i;
+    }
+}
 
 TEST_F(PollCycle, SendsTheNineCommandsInOrderByteForByte) {
     pollWith(boardReplies());

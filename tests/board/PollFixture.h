@@ -3,23 +3,24 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <map>
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "app/Controls.h"
 #include "app/DisplayRefresh.h"
 #include "state/MonitorState.h"
 #include "tests/board/LinkTestSupport.h"
 #include "tests/fakes/FakePlatform.h"
+#include "tests/oracle/BoardRules.h"
 
 namespace torvek::test {
 
-// The nine commands of a poll, in their order, as they go out.
-inline const std::vector<std::string> kPollCommands = {
-    "Version \\r\\n",  "Getip \\r\\n",     "Getgw \\r\\n",
-    "Getmask \\r\\n",  "Getstatus \\r\\n", "GETADC 1 \\r\\n",
-    "GETADC 2 \\r\\n", "GETPORT 1 \\r\\n", "GETPORT 2 \\r\\n",
-};
+// The nine commands of a poll, in their order, as the rule states them.
+inline const std::vector<std::string> kPollCommands(oracle::kPollCommands.begin(),
+                                                    oracle::kPollCommands.end());
 
 class PollFixture : public LinkToPeer {
 protected:
@@ -45,19 +46,24 @@ protected:
         return numbers;
     }
 
-    // A plausible board; a test replaces the replies it is about.
+    // A plausible board, one reply per command in the poll's order; a test replaces the
+    // replies it is about.
     static std::map<std::string, std::string> boardReplies() {
-        return {
-            {"Version \\r\\n", "AVR-NET-IO v1.03\r\nLCD\r\nETH\r\n"},
-            {"Getip \\r\\n", "192.168.1.90\r\n"},
-            {"Getgw \\r\\n", "192.168.1.1\r\n"},
-            {"Getmask \\r\\n", "255.255.255.0\r\n"},
-            {"Getstatus \\r\\n", "S00000000\r\n"},
-            {"GETADC 1 \\r\\n", "512\r\n"},
-            {"GETADC 2 \\r\\n", "0\r\n"},
-            {"GETPORT 1 \\r\\n", "1\r\n"},
-            {"GETPORT 2 \\r\\n", "0\r\n"},
+        static constexpr std::array<std::string_view, oracle::kExchangesPerPoll> kReplies = {
+            "AVR-NET-IO v1.03\r\nLCD\r\nETH\r\n",
+            "192.168.1.90\r\n",
+            "192.168.1.1\r\n",
+            "255.255.255.0\r\n",
+            "S00000000\r\n",
+            "512\r\n",
+            "0\r\n",
+            "1\r\n",
+            "0\r\n",
         };
+        std::map<std::string, std::string> replies;
+        for (std::size_t i = 0; i < kReplies.size(); ++i)
+            replies.emplace(kPollCommands[i], kReplies[i]);
+        return replies;
     }
 
     void pollWith(std::map<std::string, std::string> replies) {

@@ -50,6 +50,13 @@ bool BoardPeer::waitForReceived(std::size_t count, int timeoutMs) const {
     return received().size() >= count;
 }
 
+bool BoardPeer::waitForClientGone(int timeoutMs) const {
+    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+    while (clientsGone_ == 0 && std::chrono::steady_clock::now() < end)
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    return clientsGone_ > 0;
+}
+
 BoardPeer::Handler BoardPeer::table(std::vector<std::pair<std::string, std::string>> replies) {
     return [replies = std::move(replies)](const std::string& command) {
         for (const auto& [cmd, reply] : replies) {
@@ -70,7 +77,10 @@ void BoardPeer::serve(int connection) {
     char buffer[4096];
     while (net::waitReadableUnlessWoken(connection, wake_)) {
         const ssize_t n = ::recv(connection, buffer, sizeof buffer, 0);
-        if (n <= 0) return;
+        if (n <= 0) {
+            ++clientsGone_;
+            return;
+        }
         const std::string command(buffer, static_cast<std::size_t>(n));
         Handler handler;
         {

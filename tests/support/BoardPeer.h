@@ -39,6 +39,9 @@ public:
     // Waits (bounded) until at least count entries were received.
     bool waitForReceived(std::size_t count, int timeoutMs = 5000) const;
 
+    // Waits (bounded) until a client has ended its connection.
+    bool waitForClientGone(int timeoutMs = 5000) const;
+
     // A handler that answers each command from a table and everything else with nothing.
     static Handler table(std::vector<std::pair<std::string, std::string>> replies);
 
@@ -53,6 +56,7 @@ private:
     mutable std::mutex mutex_;
     Handler handler_;
     std::vector<std::string> received_;
+    std::atomic<int> clientsGone_ = 0;
     std::thread thread_;
 };
 
