@@ -19,7 +19,7 @@ run_packages=(
 test_packages=(
     libqt6test6 libgtest-dev libgmock-dev libbenchmark-dev
     clang libclang-rt-dev clang-format ccache valgrind
-    xvfb xauth x11-utils xdotool iproute2 util-linux
+    xvfb xauth x11-utils xdotool libxcb1-dev iproute2 util-linux
     weston xwayland
     desktop-file-utils appstream dpkg-dev
 )

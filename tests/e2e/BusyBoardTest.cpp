@@ -172,9 +172,11 @@ TEST(ClickDuringASlowPoll, ConsoleCommandFollowsThePollsNinthCommandWithItsOwnRe
         "the second poll is under way",
         [&] { return program.boardBusy() && board.commands() > kPerPoll; },
         [&] { program.click(WindowId::Main, control::sendButton); });
+    QString shownLog;
     program.step(
         "the console shows its reply",
-        [&] { return consoleLog(program).contains(ScriptedBoard::kConsoleReply); }, [] {});
+        [&] { return consoleLog(program).contains(ScriptedBoard::kConsoleReply); },
+        [&] { shownLog = consoleLog(program); });
     program.quit();
 
     EXPECT_EQ(program.run(), 0);
@@ -183,7 +185,7 @@ TEST(ClickDuringASlowPoll, ConsoleCommandFollowsThePollsNinthCommandWithItsOwnRe
     for (std::size_t i = 0; i < kPerPoll; ++i)
         EXPECT_EQ(wire[kPerPoll + i], oracle::kPollCommands[i]) << "the second poll, command " << i;
     EXPECT_EQ(wire[2 * kPerPoll], ScriptedBoard::kConsoleLine);
-    EXPECT_EQ(consoleLog(program),
+    EXPECT_EQ(shownLog,
               QStringLiteral(">VERSION\n") + QString::fromLatin1(ScriptedBoard::kConsoleReply));
 }
 

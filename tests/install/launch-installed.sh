@@ -3,15 +3,18 @@
 # display (Xvfb, Qt's xcb platform), inside a private network namespace where the simulator
 # listens at the client's built-in board address. Widget tests run offscreen; this one finds
 # what only a real display shows: a missing platform plugin, a crash while creating a window.
-#   launch-installed.sh BUILD-DIR CMAKE HOST PORT cancel|connect|options
-#     cancel:  the login window appears; "Abbrechen" ends the program with status 0.
-#     connect: the password opens the main window; "QUIT" ends the program with status 0.
-#     options: as connect, with the simulator at a port the system picks and the client told
-#              where with --host HOST --port PORT.
+#   launch-installed.sh BUILD-DIR CMAKE HOST PORT cancel|connect|options|silent-ping [WM-PING]
+#     cancel:      the login window appears; "Abbrechen" ends the program with status 0.
+#     connect:     the password opens the main window; "QUIT" ends the program with status 0.
+#     options:     as connect, with the simulator at a port the system picks and the client told
+#                  where with --host HOST --port PORT.
+#     silent-ping: as connect, but first the board falls silent in the middle of the session,
+#                  and while a poll waits for it the main window answers every ping of the
+#                  desktop (sent by the WM-PING helper, as a window manager does) in time.
 # Exit status 77 (skipped) where no private network namespace can be made: the client is never
 # started on the real network.
 set -euo pipefail
-build=$1 cmake=$2 host=$3 port=$4 mode=$5
+build=$1 cmake=$2 host=$3 port=$4 mode=$5 wm_ping=${6:-}
 here=$(cd "$(dirname "$0")" && pwd)
 source "$here/desktop-session.sh"
 
@@ -34,40 +37,66 @@ fail() {
     exit 1
 }
 
+tell() { "$simulator" --tell "$control_port" "$1"; }
+commands_received() { tell status | sed -n 's/^commands: //p'; }
+
+# Logs in and waits for the main window; its id in main.
+open_main_window() {
+    type_into "$login" lumo
+    click "$login" 80 50                        # "Anmelden"
+    main=$(find_window 'AVR-NET-IO-Torvek V[0-9.]+') || fail "the main window did not appear"
+    echo "main window $main appeared"
+}
+
 allow=()
 case $host in 127.*) ;; *) allow=(--allow-non-loopback) ;; esac
 start_display 1024x768
+simulator=$prefix/bin/torvek-boardsim
 client_args=()
 if [ "$mode" = options ]; then
-    start_simulator "$prefix/bin/torvek-boardsim" --host "$host" --port 0 --verbose "${allow[@]}"
+    start_simulator "$simulator" --host "$host" --port 0 --control-port 0 --verbose "${allow[@]}"
     port=$(sed -n 's/.*board on [0-9.]*:\([0-9]*\).*/\1/p' "$session_dir/simulator.log")
     client_args=(--host "$host" --port "$port")
     echo "simulator on $host:$port"
 else
-    start_simulator "$prefix/bin/torvek-boardsim" --host "$host" --port "$port" "${allow[@]}"
+    start_simulator "$simulator" --host "$host" --port "$port" --control-port 0 "${allow[@]}"
 fi
+control_port=$(sed -n 's/.*control on 127\.0\.0\.1:\([0-9]*\).*/\1/p' "$session_dir/simulator.log")
 start_client "$prefix/bin/torvek" "${client_args[@]}"
 
 login=$(find_window 'AVR-NET-IO: Passwortabfrage') || fail "the login window did not appear"
 echo "login window $login appeared"
+end_within=20
 case $mode in
 cancel)
     click "$login" 170 50                       # "Abbrechen"
     ;;
 connect | options)
-    type_into "$login" lumo
-    click "$login" 80 50                        # "Anmelden"
-    main=$(find_window 'AVR-NET-IO-Torvek V[0-9.]+') || fail "the main window did not appear"
-    echo "main window $main appeared"
+    open_main_window
     if [ "$mode" = options ]; then
         grep -qi "command \"getstatus\"" "$session_dir/simulator.log" || fail "the simulator saw no poll"
         echo "the simulator at the port given on the command line answered the client"
     fi
     click "$main" 205 540                       # "QUIT"
     ;;
+silent-ping)
+    [ -x "$wm_ping" ] || fail "no ping helper given"
+    open_main_window
+    tell "fault silent" >/dev/null || fail "the simulator did not take the fault"
+    # A command that reached the board after the fault is one the client now waits for in vain.
+    silent_from=$(commands_received) || fail "the simulator did not tell its status"
+    wait_until '[ "$(commands_received)" -gt "$silent_from" ] 2>/dev/null' 300 ||
+        fail "no command reached the silent board"
+    echo "the board is silent; commands received: $silent_from, then $(commands_received)"
+    "$wm_ping" "$main" --count 6 --every 500 --within 2000 ||
+        fail "the main window did not answer every ping while the board was silent"
+    echo "commands received after the pings: $(commands_received)"
+    click "$main" 205 540                       # "QUIT", in the middle of the silent poll
+    end_within=10                               # less than the rest of that poll
+    ;;
 *) fail "unknown mode $mode" ;;
 esac
 
-wait_client_end 20 || fail "the client did not end"
+wait_client_end "$end_within" || fail "the client did not end"
 [ "$client_status" -eq 0 ] || fail "the client ended with status $client_status"
 echo "the client ended with status 0"
