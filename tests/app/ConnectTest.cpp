@@ -108,6 +108,26 @@ TEST_F(ConnectToBoard, RefusedConnectionClosesTheWindowThenReports) {
     expectBoardNotFound(true);
 }
 
+// A connect worker that fails (here: the transport throws) leaves the board not found; the
+// program neither ends through std::terminate nor goes on without a link.
+TEST_F(ConnectToBoard, FailingConnectWorkerEndsAsBoardNotFound) {
+    struct ThrowingTransport : fake::FakeTransport {
+        std::unique_ptr<Connection> open(LinkKind kind, std::string_view host, int port,
+                                         int waitMs) override {
+            fake::FakeTransport::open(kind, host, port, waitMs);  // as an attempt
+            throw std::runtime_error("no resources left");
+        }
+    } throwing;
+    Platform failing{fp.ui, fp.clock, fp.sound, fp.process, throwing, fp.worker};
+    EXPECT_EQ(connectThrough(failing, "127.0.0.1", 50290), 0);
+    ASSERT_EQ(fp.ui.messages.size(), 1u);
+    EXPECT_EQ(fp.ui.messages[0].text, kBoardNotFound);
+    EXPECT_FALSE(connectingOpenAtMessage);
+    EXPECT_FALSE(linkAtMessage);
+    EXPECT_EQ(throwing.opens.size(), 1u);  // the probe's attempt, then nothing more
+    EXPECT_FALSE(state.socketLayerStarted);
+}
+
 // An address that is unusable (all ones, a name without an answer: the transport's tests show
 // which) fails the probe, and no connection is attempted.
 TEST_F(ConnectToBoard, UnusableAddressEndsWithoutAConnectionAttempt) {

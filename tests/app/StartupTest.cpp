@@ -106,5 +106,26 @@ TEST(StartUp, MainWindowThatCannotOpenEndsBeforeAnyPoll) {
     EXPECT_FALSE(state.socketLayerStarted);
 }
 
+// No worker for the initial poll (no thread could be had): the operator is told the board
+// cannot be reached, the program ends with 0, and nothing went to the board.
+TEST(StartUp, InitialPollWithoutAWorkerEndsAsBoardNotFound) {
+    fake::FakePlatform fp;
+    fp.transport.script = test::boardAnswering();
+    fp.worker.failStart = true;
+    MonitorState state;
+    allocateExchangeBuffers(state);
+    applyDefaults(state);
+    ASSERT_TRUE(startSocketLayer());
+    state.socketLayerStarted = true;
+    state.link = openBoardLink(fp.transport, "127.0.0.1", 50290, LinkKind::stream);
+    EXPECT_EQ(test::exitStatusOf([&] { startMonitoring(state, fp.platform); }), 0);
+    ASSERT_EQ(fp.ui.messages.size(), 1u);
+    EXPECT_EQ(fp.ui.messages[0].caption, "AVR-NET-IO: Problem");
+    EXPECT_EQ(fp.ui.messages[0].text, "Das AVR-NET-IO-Board kann nicht gefunden werden!");
+    EXPECT_TRUE(fp.transport.sent.empty());
+    EXPECT_EQ(fp.transport.openConnections, 0);  // the link went back to the state and closed
+    EXPECT_FALSE(state.socketLayerStarted);
+}
+
 }  // namespace
 }  // namespace torvek

@@ -47,6 +47,7 @@ public:
     void interrupt() override {
         interrupted_ = true;
         ++transport_.interrupts;
+        if (transport_.onInterrupt) transport_.onInterrupt();
     }
 
 private:

@@ -1,0 +1,175 @@
+// The board's jobs on the worker thread, against the fake transport's board: the link and the
+// buffers go to the job and come back, the replies decode as on one thread, a job the program
+// leaves is cut short and sends nothing more, and a failure on the board's side is a failed
+// exchange. ThreadSanitizer runs this with the real worker thread.
+
+#include <gtest/gtest.h>
+
+#include <condition_variable>
+#include <mutex>
+#include <stdexcept>
+#include <string>
+
+#include "app/BoardTraffic.h"
+#include "app/Controls.h"
+#include "app/MainWindow.h"
+#include "board/PollCycle.h"
+#include "platform/system/ThreadWorker.h"
+#include "tests/fakes/FakePlatform.h"
+
+namespace torvek {
+namespace {
+
+class Gate {
+public:
+    void open() {
+        {
+            const std::lock_guard lock(mutex_);
+            open_ = true;
+        }
+        changed_.notify_all();
+    }
+    void pass() {
+        std::unique_lock lock(mutex_);
+        changed_.wait(lock, [this] { return open_; });
+    }
+
+private:
+    std::mutex mutex_;
+    std::condition_variable changed_;
+    bool open_ = false;
+};
+
+fake::Script answeringEveryPollCommand() {
+    return fake::answerByPrefix({{"Version ", "AVR-NET-IO\r\n"},
+                                 {"Getip ", "192.168.1.90\r\n"},
+                                 {"Getgw ", "192.168.1.1\r\n"},
+                                 {"Getmask ", "255.255.255.0\r\n"},
+                                 {"Getstatus ", "S00000101\r\n"},
+                                 {"GETADC 1 ", "512\r\n"},
+                                 {"GETADC 2 ", "100\r\n"},
+                                 {"GETPORT 1 ", "1\r\n"},
+                                 {"GETPORT 2 ", "0\r\n"}});
+}
+
+class OnTheWorker : public testing::Test {
+protected:
+    void SetUp() override {
+        allocateExchangeBuffers(state);
+        applyDefaults(state);
+        fp.transport.script = answeringEveryPollCommand();
+        state.link = openBoardLink(fp.transport, "127.0.0.1", 50290, LinkKind::stream);
+    }
+
+    // The end of the job, taken as the loop takes it once woken.
+    BoardJob waitForEnd() {
+        worker.waitUntilFinished();
+        return traffic.takeEnded(state);
+    }
+
+    fake::FakePlatform fp;
+    MonitorState state;
+    ThreadWorker worker;
+    BoardTraffic traffic{worker};
+};
+
+TEST_F(OnTheWorker, PollHandsTheLinkAndBuffersOverAndDecodesAsOnOneThread) {
+    Gate release;
+    fp.transport.script = [&, answer = answeringEveryPollCommand()](const std::string& command) {
+        if (command.starts_with("Version ")) release.pass();  // the job waits for the test
+        return answer(command);
+    };
+    ASSERT_TRUE(traffic.startPoll(state, BoardJob::poll));
+    EXPECT_TRUE(traffic.pollUnderWay());
+    EXPECT_FALSE(state.link.has_value()) << "the job holds the link";
+    EXPECT_FALSE(state.buffers.statusBuffer.allocated()) << "and the buffers";
+    EXPECT_EQ(traffic.takeEnded(state), BoardJob::none);
+    release.open();
+
+    EXPECT_EQ(waitForEnd(), BoardJob::poll);
+    EXPECT_FALSE(traffic.busy());
+    ASSERT_TRUE(state.link.has_value());
+    EXPECT_TRUE(state.buffers.statusBuffer.allocated());
+    decodePollReplies(state, traffic.pollReplies());
+    EXPECT_EQ(state.board.ipText, "192.168.1.90\r\n");
+    EXPECT_EQ(state.outputs[0].status, "GESCHLOSSEN");
+    EXPECT_EQ(state.analogs[1].raw, "100");
+    EXPECT_EQ(state.digitals[0].status, "OFFEN");
+    EXPECT_EQ(fp.transport.sent.size(), kPollSteps.size());
+}
+
+// QUIT while the board keeps a reply back: the job's wait ends, nothing more is sent, and the
+// link comes back to the state for the end sequence to close.
+TEST_F(OnTheWorker, AbandonedPollStopsWaitingAndSendsNothingMore) {
+    Gate interrupted;
+    fp.transport.onInterrupt = [&] { interrupted.open(); };
+    Gate reached;
+    fp.transport.script = [&, answer = answeringEveryPollCommand()](const std::string& command) {
+        if (command.starts_with("Getgw ")) {
+            reached.open();
+            interrupted.pass();  // a board that answers only once the program has left
+        }
+        return answer(command);
+    };
+    ASSERT_TRUE(traffic.startPoll(state, BoardJob::poll));
+    reached.pass();
+    traffic.abandon(state);
+
+    EXPECT_FALSE(traffic.busy());
+    EXPECT_EQ(fp.transport.interrupts, 1);
+    EXPECT_EQ(fp.transport.sent.size(), 3u) << "nothing after the third command";
+    ASSERT_TRUE(state.link.has_value());
+    EXPECT_TRUE(state.buffers.consoleBuffer.allocated());
+}
+
+// A failure on the board's side (here the transport throws) ends the job as failed exchanges:
+// the poll decodes as against a dead link.
+TEST_F(OnTheWorker, FailureOnTheBoardsSideIsAFailedExchange) {
+    fp.transport.script = [](const std::string& command) -> fake::Answer {
+        if (command.starts_with("Getstatus ")) throw std::runtime_error("out of memory");
+        return {fake::Reply::of("1\r\n")};
+    };
+    ASSERT_TRUE(traffic.startPoll(state, BoardJob::poll));
+    EXPECT_EQ(waitForEnd(), BoardJob::poll);
+    for (const std::string& text : traffic.pollReplies().texts)
+        EXPECT_EQ(text, "");
+    decodePollReplies(state, traffic.pollReplies());
+    EXPECT_EQ(state.outputs[0].status, "OFFEN");
+    EXPECT_EQ(state.analogs[0].display, "0,00");
+    ASSERT_TRUE(state.link.has_value());
+}
+
+TEST_F(OnTheWorker, ConsoleCommandComesBackWithItsReply) {
+    buildMainWindow(state, fp.platform);
+    fp.ui.control(control::commandField).text = "Getip";
+    ASSERT_TRUE(traffic.startConsole(state, fp.platform, control::console));
+    EXPECT_FALSE(fp.ui.control(control::sendButton).enabled) << "off while the board is busy";
+    EXPECT_EQ(waitForEnd(), BoardJob::console);
+    EXPECT_EQ(fp.transport.wire(), "Getip \\r\\n");
+    finishConsoleCommand(state, fp.platform, control::console, traffic.consoleExchange());
+    EXPECT_EQ(state.replyText, "192.168.1.90\r\n");
+    EXPECT_TRUE(fp.ui.control(control::sendButton).enabled);
+}
+
+// No worker could take the job: nothing was handed over, and the loop counts it as a failed
+// exchange.
+TEST(WithoutAWorker, JobThatCannotStartLeavesEverythingInTheStateAndFails) {
+    fake::FakePlatform fp;
+    MonitorState state;
+    allocateExchangeBuffers(state);
+    applyDefaults(state);
+    state.link = openBoardLink(fp.transport, "127.0.0.1", 50290, LinkKind::stream);
+    fp.worker.failStart = true;
+    BoardTraffic traffic(fp.worker);
+    EXPECT_FALSE(traffic.startPoll(state, BoardJob::poll));
+    EXPECT_TRUE(state.link.has_value());
+    EXPECT_TRUE(state.buffers.statusBuffer.allocated());
+    traffic.endAsFailed(BoardJob::poll);
+    EXPECT_EQ(traffic.takeEnded(state), BoardJob::poll);
+    for (const std::string& text : traffic.pollReplies().texts)
+        EXPECT_EQ(text, "");
+    EXPECT_TRUE(fp.transport.sent.empty());
+}
+
+}  // namespace
+}  // namespace torvek
