@@ -5,8 +5,6 @@
 
 #include <gtest/gtest.h>
 
-#include <condition_variable>
-#include <mutex>
 #include <stdexcept>
 #include <string>
 
@@ -16,29 +14,12 @@
 #include "board/PollCycle.h"
 #include "platform/system/ThreadWorker.h"
 #include "tests/fakes/FakePlatform.h"
+#include "tests/support/Gate.h"
 
 namespace torvek {
 namespace {
 
-class Gate {
-public:
-    void open() {
-        {
-            const std::lock_guard lock(mutex_);
-            open_ = true;
-        }
-        changed_.notify_all();
-    }
-    void pass() {
-        std::unique_lock lock(mutex_);
-        changed_.wait(lock, [this] { return open_; });
-    }
-
-private:
-    std::mutex mutex_;
-    std::condition_variable changed_;
-    bool open_ = false;
-};
+using test::Gate;
 
 fake::Script answeringEveryPollCommand() {
     return fake::answerByPrefix({{"Version ", "AVR-NET-IO\r\n"},

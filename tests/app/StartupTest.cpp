@@ -26,6 +26,15 @@ std::vector<std::string> titlesOpened(const fake::FakeWindowing& ui) {
     return titles;
 }
 
+// The state as start-up leaves it once connected to the fake transport's board.
+void connectAsStartUpDid(MonitorState& state, fake::FakePlatform& fp) {
+    allocateExchangeBuffers(state);
+    applyDefaults(state);
+    ASSERT_TRUE(startSocketLayer());
+    state.socketLayerStarted = true;
+    state.link = openBoardLink(fp.transport, "127.0.0.1", 50290, LinkKind::stream);
+}
+
 // Start-up with the built-in address, which only the fake transport's board answers here.
 TEST(StartUp, FromLoginToTheLoopAndOutThroughQuit) {
     fake::FakePlatform fp;
@@ -94,11 +103,7 @@ TEST(StartUp, MainWindowThatCannotOpenEndsBeforeAnyPoll) {
     fake::FakePlatform fp;
     fp.transport.script = test::boardAnswering();
     MonitorState state;
-    allocateExchangeBuffers(state);
-    applyDefaults(state);
-    ASSERT_TRUE(startSocketLayer());
-    state.socketLayerStarted = true;
-    state.link = openBoardLink(fp.transport, "127.0.0.1", 50290, LinkKind::stream);
+    connectAsStartUpDid(state, fp);
     fp.ui.failOpenWindow = true;
     EXPECT_EQ(test::exitStatusOf([&] { startMonitoring(state, fp.platform); }), 0);
     EXPECT_TRUE(fp.ui.messages.empty());
@@ -113,11 +118,7 @@ TEST(StartUp, InitialPollWithoutAWorkerEndsAsBoardNotFound) {
     fp.transport.script = test::boardAnswering();
     fp.worker.failStart = true;
     MonitorState state;
-    allocateExchangeBuffers(state);
-    applyDefaults(state);
-    ASSERT_TRUE(startSocketLayer());
-    state.socketLayerStarted = true;
-    state.link = openBoardLink(fp.transport, "127.0.0.1", 50290, LinkKind::stream);
+    connectAsStartUpDid(state, fp);
     EXPECT_EQ(test::exitStatusOf([&] { startMonitoring(state, fp.platform); }), 0);
     ASSERT_EQ(fp.ui.messages.size(), 1u);
     EXPECT_EQ(fp.ui.messages[0].caption, "AVR-NET-IO: Problem");

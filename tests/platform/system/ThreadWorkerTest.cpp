@@ -4,36 +4,16 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
-#include <condition_variable>
-#include <mutex>
 #include <stdexcept>
 #include <thread>
 
 #include "platform/system/ThreadWorker.h"
+#include "tests/support/Gate.h"
 
 namespace torvek {
 namespace {
 
-// A latch the work waits on, so the test decides when the work returns.
-class Gate {
-public:
-    void open() {
-        {
-            const std::lock_guard lock(mutex_);
-            open_ = true;
-        }
-        changed_.notify_all();
-    }
-    void pass() {
-        std::unique_lock lock(mutex_);
-        changed_.wait(lock, [this] { return open_; });
-    }
-
-private:
-    std::mutex mutex_;
-    std::condition_variable changed_;
-    bool open_ = false;
-};
+using test::Gate;
 
 TEST(ThreadWorker, RunsTheWorkAwayFromTheCallerAndTellsWhenItHasReturned) {
     std::atomic<int> finishedCalls = 0;
