@@ -119,7 +119,8 @@ void runPoll(Fixture& f, MonitorState& state, FuzzedDataProvider& input) {
     f.answered = 0;
     f.fakes.transport.sent.clear();
     pollBoard(state);
-    FUZZ_CHECK(f.answered == kPollSteps.size() && f.fakes.transport.sent.size() == 9);
+    FUZZ_CHECK(f.answered == kPollSteps.size() &&
+               f.fakes.transport.sent.size() == kPollSteps.size());
     refreshDisplay(state, f.fakes.ui);
     checkPoll(state, expected, digitalsBefore, f.fakes.ui);
 }

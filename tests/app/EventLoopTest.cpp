@@ -9,12 +9,13 @@
 #include "app/Controls.h"
 #include "app/MainWindow.h"
 #include "app/PollSchedule.h"
+#include "board/PollCycle.h"
 #include "tests/app/LoopFixture.h"
 
 namespace torvek {
 namespace {
 
-constexpr int kCommandsPerPoll = 9;
+constexpr int kCommandsPerPoll = static_cast<int>(kPollSteps.size());
 
 // Between two polls the countdown shows each second twice, a pass every 500 ms.
 const std::vector<int> kCountdownAfterAPoll = {9, 9, 8, 8, 7, 7, 6, 6, 5, 5,

@@ -9,6 +9,7 @@
 #include "app/Controls.h"
 #include "app/Startup.h"
 #include "board/LinkOperations.h"
+#include "board/PollCycle.h"
 #include "tests/app/AppTestSupport.h"
 
 namespace torvek {
@@ -44,7 +45,7 @@ TEST(StartUp, FromLoginToTheLoopAndOutThroughQuit) {
         if (fp.ui.waits == 1) return typeAndLogIn(fp.ui, "lumo");
         fp.clock.advance(500);
         if (fp.ui.waits == 2) {  // the first wait of the loop: start-up is done
-            EXPECT_EQ(fp.transport.sent.size(), 9u);
+            EXPECT_EQ(fp.transport.sent.size(), kPollSteps.size());
             EXPECT_EQ(fp.ui.sliderPosition(control::intervalSlider), 10);
             EXPECT_EQ(state.settings.pollIntervalMs, 10'000);
             EXPECT_EQ(state.digitals[0].previousStatus, state.digitals[0].status);
@@ -68,8 +69,9 @@ TEST(StartUp, FromLoginToTheLoopAndOutThroughQuit) {
     EXPECT_LT(at("loadPicture"), at("openWindow AVR-NET-IO: Meldung"));
     EXPECT_LT(at("openWindow AVR-NET-IO: Meldung"), at("closeWindow 1"));
     EXPECT_LT(at("closeWindow 1"), at("openWindow AVR-NET-IO-Torvek V1.1"));
-    EXPECT_EQ(fp.transport.sent.size(), 18u);  // the initial poll and the loop's first
-    EXPECT_EQ(fp.sound.plays, 2);              // the loop's poll and the end
+    EXPECT_EQ(fp.transport.sent.size(),
+              2 * kPollSteps.size());  // the initial poll, the loop's first
+    EXPECT_EQ(fp.sound.plays, 2);      // the loop's poll and the end
     EXPECT_FALSE(state.socketLayerStarted);
     ASSERT_EQ(fp.transport.opens.size(), 2u);  // the probe, then the stream
     for (const fake::OpenAttempt& open : fp.transport.opens) {
