@@ -184,7 +184,7 @@ TEST_F(LinkRecovery, OnlyTheRepliesWaitAndForAsLongAsTheSettingsSay) {
     state.settings.replyWaitMs = 321;
     poll();
     std::vector<int> expected;
-    for (int exchange = 0; exchange < 9; ++exchange) {
+    for (int exchange = 0; exchange < kExchangesPerPoll; ++exchange) {
         expected.push_back(0);    // the drain: nothing waiting
         expected.push_back(321);  // the reply
     }

@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <iostream>
 
+#include "board/PollCycle.h"
 #include "simulator/BoardSimulator.h"
 #include "tests/e2e/PollRig.h"
 
@@ -82,7 +83,7 @@ TEST(PollResources, TenThousandPollsLeaveDescriptorsAndMemoryAsTheyWere) {
     EXPECT_EQ(descriptorsAfter, descriptorsBefore);
     EXPECT_LE(memoryAfter - memoryBefore, memoryBefore / kGrowthDivisor);
     EXPECT_GT(notices - noticesBefore, kPolls / 7);  // the detections did run
-    EXPECT_EQ(board.status().commandsReceived, 9u * (1 + kWarmUpPolls + kPolls));
+    EXPECT_EQ(board.status().commandsReceived, kPollSteps.size() * (1 + kWarmUpPolls + kPolls));
     EXPECT_EQ(board.status().connectionsAccepted, 1u);
 }
 
