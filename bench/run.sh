@@ -7,8 +7,8 @@
 #     --rounds N      how often the timing figures are taken (default 2)
 #     --idle SECONDS  how long the running client is left idle per measurement (default 60)
 # TORVEK_BENCH_PORT chooses the simulator's port (default 50290; only matters without a namespace).
-# Takes about 2 minutes plus twice the idle time (and 15 s) per round, and 90 s more in the first
-# (link recovery); the full log goes to build-bench/bench.log.
+# Takes about 2 minutes plus twice the idle time (and 15 s) per round, and 3 minutes more in the
+# first (link recovery, window stall); the full log goes to build-bench/bench.log.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=$root/build-bench
@@ -36,7 +36,7 @@ if [ -z "${TORVEK_PRIVATE_NETWORK:-}" ]; then
         -DTORVEK_BUILD_BENCH=ON -DTORVEK_BOARD_HOST="$host" -DTORVEK_BOARD_PORT="$port" >/dev/null
     cmake --build "$build" -j "$(nproc)" --target torvek torvek-boardsim bench_poll \
         bench_loop_pass bench_steadiness bench_recovery bench_startup bench_bare_window \
-        bench_bare_window_sound >/dev/null
+        bench_bare_window_sound bench_stall bench_worker_poll >/dev/null
     in_private_network "$host" "$0" --rounds "$rounds" --idle "$idle" ||
         say "No private network namespace here: the simulator listens on this machine's loopback."
 fi
@@ -82,9 +82,11 @@ export QT_QPA_PLATFORM=offscreen
 machine | tee -a "$log" >&2
 for round in $(seq "$rounds"); do
     run_bench "poll cost" "$build/bench/bench_poll"
+    run_bench "poll cost through the worker" "$build/bench/bench_worker_poll"
     run_bench "loop pass" "$build/bench/bench_loop_pass"
     [ "$round" -eq 1 ] && run_bench "steadiness" "$build/bench/bench_steadiness"
     [ "$round" -eq 1 ] && run_bench "link recovery" "$build/bench/bench_recovery"
+    [ "$round" -eq 1 ] && run_bench "window stall" "$build/bench/bench_stall"
     begin_session
     start_display 1024x768
     run_bench "start-up (xcb on Xvfb)" env QT_QPA_PLATFORM=xcb "$build/bench/bench_startup"
