@@ -7,8 +7,8 @@
 #include <optional>
 #include <string>
 
-#include "state/ExchangeBuffer.h"
 #include "state/BoardLink.h"
+#include "state/ExchangeBuffer.h"
 #include "state/Values.h"
 
 namespace torvek {

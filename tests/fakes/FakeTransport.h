@@ -65,7 +65,7 @@ public:
     int droppedOpen = 0;              // closed only by the connection's destructor, the safety net
     std::atomic<int> interrupts = 0;  // from any thread
     std::function<void()> onInterrupt;  // runs on the interrupting thread
-    bool boardClosed = false;         // once a receive found the end, every later one does
+    bool boardClosed = false;           // once a receive found the end, every later one does
 
     std::unique_ptr<Connection> open(LinkKind kind, std::string_view host, int port,
                                      int connectWaitMs) override;

@@ -155,8 +155,8 @@ TEST(TransportLookup, LookupAndConnectShareOneWait) {
         log->changed.wait_until(lock, answerAt, [] { return false; });
         return std::optional<std::uint32_t>(loopback());
     });
-    EXPECT_FALSE(openWithin(transport, LinkKind::stream, "slow.example", net::localPort(listener.get()),
-                            static_cast<int>(kWait.count())));
+    EXPECT_FALSE(openWithin(transport, LinkKind::stream, "slow.example",
+                            net::localPort(listener.get()), static_cast<int>(kWait.count())));
     const auto took = std::chrono::duration_cast<milliseconds>(Clock::now() - start);
     EXPECT_GE(took, kWait);
     EXPECT_LT(took, kLookup + kWait);
