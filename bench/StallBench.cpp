@@ -50,10 +50,12 @@ int main() {
         std::string disturbance;
         for (const std::string& line : c.disturbance)
             disturbance += (disturbance.empty() ? "" : ", ") + line;
-        bench::printFigure(
-            "longest window stall, " + disturbance + " (" + std::to_string(c.polls) + " polls)",
-            bench::fixed(stall, 1) + " ms", "<= 50 ms",
-            bench::verdict(stall <= bench::kStallGoalMs));
+        bench::printFigure("longest window stall, " + disturbance + " (" +
+                               (c.commands > 0 ? std::to_string(c.commands) + " commands unanswered"
+                                               : std::to_string(c.polls) + " polls") +
+                               ")",
+                           bench::fixed(stall, 1) + " ms", "<= 50 ms",
+                           bench::verdict(stall <= bench::kStallGoalMs));
     }
     return failed == 0 ? 0 : 1;
 }

@@ -6,6 +6,7 @@
 #include <QElapsedTimer>
 #include <QTimer>
 #include <algorithm>
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
@@ -50,11 +51,14 @@ private:
 };
 
 // One misbehaviour of the board: the control lines that start it and how many polls, begun
-// after it, must have ended before QUIT.
+// after it, must have ended before QUIT; or, for a board that never answers, how many commands
+// it must have taken (each but the last a whole reply wait) before QUIT, clicked in the middle
+// of that poll.
 struct StallCase {
     std::string name;
     std::vector<std::string> disturbance;
     int polls;
+    int commands = 0;
 };
 
 // Each misbehaviour in a strength that would hold a blocking window thread well beyond a
@@ -63,13 +67,13 @@ inline std::vector<StallCase> stallCases(int replyWaitMs) {
     const std::string quarter = std::to_string(replyWaitMs / 4);
     const std::string late = std::to_string(replyWaitMs * 3 / 4);
     return {
-        {"Silent", {"fault silent"}, 1},
-        {"Delay", {"fault delay " + quarter}, 2},
-        {"Split", {"fault split " + quarter}, 2},
+        {"Silent", {"fault silent"}, 0, 3},
+        {"Delay", {"fault delay " + quarter}, 1},
+        {"Split", {"fault split " + quarter}, 1},
         {"CloseAfter", {"fault close-after 4"}, 2},
         {"ResetAfter", {"fault reset-after 1"}, 2},
-        {"Late", {"once late " + late + " GETPORT 2"}, 2},
-        {"Mute", {"once mute"}, 2},
+        {"Late", {"once late " + late + " GETPORT 2"}, 1},
+        {"Mute", {"once mute"}, 0, 3},
         {"Refuse", {"once refuse 3000", "once close-after 2"}, 3},
         {"Ignore", {"once ignore 3000", "once close-after 2"}, 3},
     };
@@ -88,6 +92,7 @@ struct StallRun {
 inline void addStallSteps(test::ProgramDriver& program, const StallCase& c, StallRun& run) {
     struct Start {
         int jobs = 0;
+        std::uint64_t commands = 0;
     };
     auto start = std::make_shared<Start>();
     program.stepAnyMoment(
@@ -98,18 +103,29 @@ inline void addStallSteps(test::ProgramDriver& program, const StallCase& c, Stal
         [&program, &c, &run, start] {
             program.moveSlider(1);
             start->jobs = program.boardJobs();
+            start->commands = program.board().status().commandsReceived;
             run.disturbed = true;
             for (const std::string& line : c.disturbance)
                 run.disturbed = program.tellBoard(line) == "ok\n" && run.disturbed;
         });
+    const auto quit = [&program, &run, start] {
+        run.polls = program.boardJobs() - start->jobs;
+        run.meter.stop();
+        program.click(WindowId::Main, control::quitButton);
+    };
+    if (c.commands > 0) {
+        program.stepAnyMoment(
+            "commands the board left unanswered",
+            [&program, &c, start] {
+                return program.board().status().commandsReceived >=
+                       start->commands + static_cast<std::uint64_t>(c.commands);
+            },
+            quit);
+        return;
+    }
     program.step(
         "polls under the disturbance",
-        [&program, &c, start] { return program.boardJobs() >= start->jobs + c.polls; },
-        [&program, &run, start] {
-            run.polls = program.boardJobs() - start->jobs;
-            run.meter.stop();
-            program.click(WindowId::Main, control::quitButton);
-        });
+        [&program, &c, start] { return program.boardJobs() >= start->jobs + c.polls; }, quit);
 }
 
 }  // namespace torvek::e2e

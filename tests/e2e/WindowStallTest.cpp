@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <ostream>
 
 #include "tests/e2e/WindowStall.h"
@@ -38,7 +40,7 @@ TEST_P(WindowStallTest, TheWindowThreadAnswersWhileTheBoardMisbehaves) {
     EXPECT_EQ(program.run(), 0);
     ASSERT_TRUE(program.stepsDone());
     EXPECT_TRUE(run.disturbed) << "the simulator refused a control line";
-    EXPECT_GE(run.polls, c.polls);
+    EXPECT_GE(run.polls, std::max(c.polls, 1));  // for the silent boards: the poll under way
     ASSERT_TRUE(run.meter.started());
     EXPECT_LT(run.meter.longestMs(), kStallBoundMs)
         << "the window thread was held " << run.meter.longestMs() << " ms";
