@@ -94,7 +94,10 @@ bool maximiseAndBack(QWidget& widget, const char* name) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    std::setvbuf(stdout, nullptr, _IONBF, 0);  // a probe ended from outside still shows its steps
+    std::printf("connecting to the compositor\n");
     QApplication application(argc, argv);
+    std::printf("connected\n");
     bool ok = false;
     torvek::qt::QtWindowing ui({}, [&ok](QMessageBox& box) {
         box.show();

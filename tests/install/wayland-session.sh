@@ -81,8 +81,20 @@ echo "the login window appeared natively, as $app_id"
 stop_client
 
 # What Qt's Wayland and EGL libraries keep until the end is theirs, not the probe's to report.
-QT_QPA_PLATFORM=wayland ASAN_OPTIONS=${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0 \
-    timeout 120 "$probe" >"$session_dir/probe.log" 2>&1 ||
-    fail "the maximise probe ended with status $?"
+# A protocol error ends the probe at once with status 1, which fails the test. A probe that hangs
+# (seen once in about twenty loaded runs, before its first step had printed anything) is ended
+# after a minute and run once more; a second hang fails the test.
+run_probe() {
+    QT_QPA_PLATFORM=wayland ASAN_OPTIONS=${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0 \
+        timeout 60 "$probe" >"$session_dir/probe.log" 2>&1
+}
+status=0
+run_probe || status=$?
+if [ "$status" -eq 124 ]; then
+    echo "the maximise probe hung; its output:"; cat "$session_dir/probe.log"; echo "running it again"
+    status=0
+    run_probe || status=$?
+fi
+[ "$status" -eq 0 ] || fail "the maximise probe ended with status $status"
 cat "$session_dir/probe.log"
 echo "native windows asked to maximise left the program running"
