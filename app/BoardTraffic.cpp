@@ -4,11 +4,16 @@
 
 namespace torvek {
 
+// The job uses this object's members, so it must have ended first.
 BoardTraffic::~BoardTraffic() {
-    if (handedOver_) {
-        if (connection_) connection_->interrupt();
-        worker_.waitUntilFinished();  // the job uses this object's members
-    }
+    stopJobUnderWay();
+}
+
+bool BoardTraffic::stopJobUnderWay() {
+    if (!handedOver_) return false;
+    if (connection_) connection_->interrupt();
+    worker_.waitUntilFinished();
+    return true;
 }
 
 bool BoardTraffic::startPoll(MonitorState& state, BoardJob kind) {
@@ -78,13 +83,8 @@ BoardJob BoardTraffic::takeEnded(MonitorState& state) {
 }
 
 void BoardTraffic::abandon(MonitorState& state) {
-    if (!handedOver_) {
-        job_ = BoardJob::none;
-        return;
-    }
-    if (connection_) connection_->interrupt();
-    worker_.waitUntilFinished();
-    takeEnded(state);
+    if (stopJobUnderWay()) takeEnded(state);
+    job_ = BoardJob::none;
 }
 
 }  // namespace torvek

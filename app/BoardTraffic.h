@@ -23,7 +23,6 @@ public:
     BoardTraffic(const BoardTraffic&) = delete;
     BoardTraffic& operator=(const BoardTraffic&) = delete;
 
-    BoardJob underWay() const { return job_; }
     bool busy() const { return job_ != BoardJob::none; }
     bool pollUnderWay() const { return job_ == BoardJob::initialPoll || job_ == BoardJob::poll; }
 
@@ -45,6 +44,8 @@ public:
 
 private:
     bool start(MonitorState& state, BoardJob kind);
+    // The job's wait ends at once and the job is waited for; true when one was handed over.
+    bool stopJobUnderWay();
     void run();
     void failAll();
 

@@ -175,11 +175,6 @@ void runMonitorLoop(MonitorState& state, Platform& platform, MonitorLoop& loop) 
     shutdown(state, platform);
 }
 
-void runMonitorLoop(MonitorState& state, Platform& platform) {
-    MonitorLoop loop(platform.worker);
-    runMonitorLoop(state, platform, loop);
-}
-
 void shutdown(MonitorState& state, Platform& platform) {
     releaseSound(state, platform.sound);
     if (state.socketLayerStarted) {

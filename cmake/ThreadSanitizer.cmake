@@ -23,4 +23,5 @@ add_subdirectory(tests/simulator)
 torvek_add_test(thread_worker_test SOURCES tests/platform/system/ThreadWorkerTest.cpp
                 LIBS torvek_worker)
 torvek_add_test(app_board_traffic_test SOURCES tests/app/BoardTrafficTest.cpp
+                tests/app/AppTestSupport.cpp
                 LIBS torvek_app torvek_board torvek_console torvek_fake_platform torvek_worker)

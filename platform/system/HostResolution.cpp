@@ -88,8 +88,4 @@ std::optional<std::uint32_t> lookUpFirstIPv4(const std::string& name) {
     return first;
 }
 
-std::optional<std::uint32_t> resolveBoardHost(std::string_view host) {
-    return resolveHostWith(host, lookUpFirstIPv4);
-}
-
 }  // namespace torvek

@@ -27,8 +27,4 @@ std::optional<std::uint32_t> resolveHostBefore(std::string_view host, const Host
 // The system resolver (getaddrinfo), IPv4 only.
 std::optional<std::uint32_t> lookUpFirstIPv4(const std::string& name);
 
-// The board's host through the system resolver: an IPv4 address in network byte order, or
-// nothing when the host names no usable address.
-std::optional<std::uint32_t> resolveBoardHost(std::string_view host);
-
 }  // namespace torvek

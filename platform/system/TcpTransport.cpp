@@ -131,14 +131,14 @@ std::unique_ptr<Connection> TcpTransport::open(LinkKind kind, std::string_view h
                                                int connectWaitMs) {
     // A port outside 16 bits would be cut to another port.
     if (port < 0 || port > 0xFFFF) return nullptr;
-    using Clock = std::chrono::steady_clock;
-    const Clock::time_point deadline = Clock::now() + std::chrono::milliseconds(connectWaitMs);
+    const net::Deadline deadline = net::deadlineAfterMs(connectWaitMs);
     net::FileDescriptor socket = newSocket(kind);
     if (!socket.valid()) return nullptr;
     const auto address = resolveHostBefore(host, lookup_, deadline);
     if (!address) return nullptr;
     // What the lookup left of the wait; none left is a wait that ran out.
-    const auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - Clock::now());
+    const auto left =
+        std::chrono::ceil<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
     if (kind == LinkKind::stream && left <= std::chrono::milliseconds(0)) return nullptr;
     const auto port16 = static_cast<std::uint16_t>(port);
     if (!prepare(kind, socket.get(), *address, port16, left)) return nullptr;

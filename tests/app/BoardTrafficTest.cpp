@@ -13,6 +13,7 @@
 #include "app/MainWindow.h"
 #include "board/PollCycle.h"
 #include "platform/system/ThreadWorker.h"
+#include "tests/app/AppTestSupport.h"
 #include "tests/fakes/FakePlatform.h"
 #include "tests/support/Gate.h"
 
@@ -21,24 +22,15 @@ namespace {
 
 using test::Gate;
 
-fake::Script answeringEveryPollCommand() {
-    return fake::answerByPrefix({{"Version ", "AVR-NET-IO\r\n"},
-                                 {"Getip ", "192.168.1.90\r\n"},
-                                 {"Getgw ", "192.168.1.1\r\n"},
-                                 {"Getmask ", "255.255.255.0\r\n"},
-                                 {"Getstatus ", "S00000101\r\n"},
-                                 {"GETADC 1 ", "512\r\n"},
-                                 {"GETADC 2 ", "100\r\n"},
-                                 {"GETPORT 1 ", "1\r\n"},
-                                 {"GETPORT 2 ", "0\r\n"}});
-}
+// GETPORT 1 reads open, GETPORT 2 closed.
+const test::BoardReadings kReadings{.port1 = "1", .port2 = "0"};
 
 class OnTheWorker : public testing::Test {
 protected:
     void SetUp() override {
         allocateExchangeBuffers(state);
         applyDefaults(state);
-        fp.transport.script = answeringEveryPollCommand();
+        fp.transport.script = test::boardAnswering(kReadings);
         state.link = openBoardLink(fp.transport, "127.0.0.1", 50290, LinkKind::stream);
     }
 
@@ -56,7 +48,8 @@ protected:
 
 TEST_F(OnTheWorker, PollHandsTheLinkAndBuffersOverAndDecodesAsOnOneThread) {
     Gate release;
-    fp.transport.script = [&, answer = answeringEveryPollCommand()](const std::string& command) {
+    fp.transport.script = [&,
+                           answer = test::boardAnswering(kReadings)](const std::string& command) {
         if (command.starts_with("Version ")) release.pass();  // the job waits for the test
         return answer(command);
     };
@@ -85,7 +78,8 @@ TEST_F(OnTheWorker, AbandonedPollStopsWaitingAndSendsNothingMore) {
     Gate interrupted;
     fp.transport.onInterrupt = [&] { interrupted.open(); };
     Gate reached;
-    fp.transport.script = [&, answer = answeringEveryPollCommand()](const std::string& command) {
+    fp.transport.script = [&,
+                           answer = test::boardAnswering(kReadings)](const std::string& command) {
         if (command.starts_with("Getgw ")) {
             reached.open();
             interrupted.pass();  // a board that answers only once the program has left

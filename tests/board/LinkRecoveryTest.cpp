@@ -179,7 +179,8 @@ TEST_F(LinkRecovery, NothingWaitingLosesNoByteAndSendsTheCommandOnce) {
     EXPECT_TRUE(linkOpen());
 }
 
-// The drain only takes what is there; each reply waits as long as the settings say.
+// The drain only takes what is there; each reply waits as long as the settings say, and so may
+// each send for room, no longer.
 TEST_F(LinkRecovery, OnlyTheRepliesWaitAndForAsLongAsTheSettingsSay) {
     state.settings.replyWaitMs = 321;
     poll();
@@ -190,6 +191,7 @@ TEST_F(LinkRecovery, OnlyTheRepliesWaitAndForAsLongAsTheSettingsSay) {
     }
     expected.insert(expected.begin(), 0);  // the poll first looks whether the board has gone
     EXPECT_EQ(board.receiveWaits, expected);
+    EXPECT_EQ(board.sendWaits, std::vector<int>(kExchangesPerPoll, 321));
 }
 
 // Whatever the amount, up to the cap, the stale bytes go and the reply takes their place; they
