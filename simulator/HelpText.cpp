@@ -15,7 +15,7 @@ Usage:
   torvek-boardsim [--host ADDR] [--port N] [--control-port N] [--demo] [--fault MODE]
                   [--once ONE-SHOT]... [--verbose] [--allow-non-loopback]
   torvek-boardsim --tell PORT "CONTROL LINE"
-  torvek-boardsim --help
+  torvek-boardsim --help | --version
 
 It answers the board's commands over TCP, one client at a time (a second client waits until
 the first has gone): GETSTATUS, SETPORT X.Y, GETPORT X, GETADC X, GETIP, GETMASK, GETGW,
@@ -43,6 +43,7 @@ Options:
   --tell PORT LINE        send one control line to a running simulator's control port and
                           print the answer; exit status 0 for "ok", 1 otherwise
   --help                  this text
+  -v, --version           print the program's name and version
 
 On start it prints the addresses it listens on. SIGINT and SIGTERM stop it (exit status 0).
 Exit status 2 for a bad command line, 1 when a port cannot be opened.

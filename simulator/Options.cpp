@@ -46,11 +46,14 @@ struct Parser {
         const std::optional<std::string_view> inlineValue =
             equals == std::string_view::npos ? std::nullopt : std::optional(arg.substr(equals + 1));
         SimulatorConfig& config = options.simulator;
-        if (inlineValue && (name == "--demo" || name == "--verbose" ||
-                            name == "--allow-non-loopback" || name == "--help")) {
+        if (inlineValue &&
+            (name == "--demo" || name == "--verbose" || name == "--allow-non-loopback" ||
+             name == "--help" || name == "--version")) {
             fail(std::string(name) + " takes no value");
         } else if (name == "--help" || name == "-h") {
             options.mode = Options::Mode::help;
+        } else if (name == "--version" || name == "-v") {
+            if (options.mode == Options::Mode::serve) options.mode = Options::Mode::version;
         } else if (name == "--demo") {
             config.demo = true;
         } else if (name == "--verbose") {
@@ -124,7 +127,9 @@ std::variant<Options, OptionsError> parseOptions(const std::vector<std::string_v
     // Reads on past a mistake, so that --help anywhere still shows the help.
     while (parser.next < args.size())
         parser.take(args[parser.next++]);
+    // --help anywhere shows the help; --version needs an otherwise readable command line.
     if (parser.options.mode == Options::Mode::help) return parser.options;
+    if (parser.options.mode == Options::Mode::version && !parser.error) return parser.options;
     parser.check();
     if (parser.error) return OptionsError{*parser.error};
     return parser.options;

@@ -15,7 +15,7 @@ namespace torvek::sim {
 inline constexpr std::uint16_t kDefaultBoardPort = 50290;
 
 struct Options {
-    enum class Mode { serve, help, tell };
+    enum class Mode { serve, help, version, tell };
     Mode mode = Mode::serve;
     SimulatorConfig simulator{.port = kDefaultBoardPort};
     std::optional<std::uint16_t> controlPort;

@@ -86,6 +86,9 @@ int main(int argc, char** argv) {
         case Options::Mode::help:
             std::cout << helpText();
             return 0;
+        case Options::Mode::version:
+            std::cout << "torvek-boardsim " << TORVEK_VERSION << "\n";
+            return 0;
         case Options::Mode::tell:
             return tellSimulator(options.tellPort, options.tellLine, std::cout, std::cerr);
         case Options::Mode::serve:

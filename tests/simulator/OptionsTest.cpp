@@ -54,9 +54,13 @@ TEST(BoardSimOptions, NonLoopbackOnlyWhenExplicitlyAllowed) {
     EXPECT_EQ(options.simulator.host, "10.11.12.13");
 }
 
-TEST(BoardSimOptions, HelpAndTell) {
+TEST(BoardSimOptions, HelpVersionAndTell) {
     EXPECT_EQ(parsed({"--help"}).mode, Options::Mode::help);
     EXPECT_EQ(parsed({"--port", "x", "--help"}).mode, Options::Mode::help);
+    EXPECT_EQ(parsed({"--version", "--help"}).mode, Options::Mode::help);
+    EXPECT_EQ(parsed({"--version"}).mode, Options::Mode::version);
+    EXPECT_EQ(parsed({"-v"}).mode, Options::Mode::version);
+    EXPECT_EQ(parsed({"--port", "5", "--version"}).mode, Options::Mode::version);
     const Options tell = parsed({"--tell", "50291", "input 1 open"});
     EXPECT_EQ(tell.mode, Options::Mode::tell);
     EXPECT_EQ(tell.tellPort, 50291);
@@ -93,6 +97,8 @@ INSTANTIATE_TEST_SUITE_P(
         RefusedCase{{"--host", "0.0.0.0"}, "not a loopback address"},
         RefusedCase{{"--host", "board.example"}, "IPv4 address"},
         RefusedCase{{"--demo=yes"}, "takes no value"},
+        RefusedCase{{"--version=2"}, "takes no value"},
+        RefusedCase{{"--version", "--bogus"}, "unknown option"},
         RefusedCase{{"--fault", "sometimes"}, "--fault"},
         RefusedCase{{"--fault", "delay"}, "--fault"}, RefusedCase{{"--once"}, "needs a value"},
         RefusedCase{{"--once", "late 100"}, "--once: once late needs a number"},

@@ -139,6 +139,14 @@ TEST(BoardSimCommandLine, BadOptionsExitWithStatusTwoAndAMessage) {
     }
 }
 
+TEST(BoardSimCommandLine, VersionNamesTheProgramAndItsVersion) {
+    const auto finished = runSimulator({"--version"}, kRunLimit);
+    ASSERT_TRUE(finished.has_value());
+    EXPECT_EQ(finished->exitStatus, 0);
+    EXPECT_EQ(finished->out, std::string("torvek-boardsim ") + TORVEK_VERSION + "\n");
+    EXPECT_EQ(finished->err, "");
+}
+
 TEST(BoardSimCommandLine, TakenPortExitsWithStatusOne) {
     const net::FileDescriptor taken = net::listenTcp("127.0.0.1", 0, false);
     const auto finished =
