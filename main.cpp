@@ -2,13 +2,13 @@
 // services.
 
 #include <QApplication>
-#include <QByteArray>
 #include <iostream>
 
 #include "app/Startup.h"
 #include "media/Assets.h"
 #include "platform/Platform.h"
 #include "platform/qt/CommandLine.h"
+#include "platform/qt/DisplayPlatform.h"
 #include "platform/qt/QtWindowing.h"
 #include "platform/sdl/SdlSound.h"
 #include "platform/system/SystemClock.h"
@@ -20,16 +20,6 @@
 namespace {
 
 constexpr const char* kProgramName = "torvek";
-
-// Wayland lets no client place its windows or choose their frame, so a Wayland session runs
-// the windows through XWayland unless the user chose a platform; plain Wayland stays the
-// fallback where XWayland is missing.
-void preferXcbUnderWayland() {
-    if (qEnvironmentVariableIsSet("WAYLAND_DISPLAY") &&
-        !qEnvironmentVariableIsSet("QT_QPA_PLATFORM")) {
-        qputenv("QT_QPA_PLATFORM", QByteArrayLiteral("xcb;wayland"));
-    }
-}
 
 }  // namespace
 
@@ -44,15 +34,14 @@ int main(int argc, char** argv) {
         std::cerr << commandLine.standardError << std::flush;
         return *commandLine.exitStatus;
     }
-    if (const auto missing = torvek::qt::missingDisplay(
-            commandLine, torvek::qt::currentDisplayEnvironment(), kProgramName)) {
-        std::cerr << *missing << std::endl;  // instead of Qt's abort
+    if (const auto failure = torvek::qt::prepareDisplayPlatform(
+            {commandLine.platform, commandLine.x11Display}, kProgramName)) {
+        std::cerr << *failure << std::endl;  // instead of Qt's abort
         return torvek::qt::kExitNoDisplay;
     }
     settings.boardHost = commandLine.host;
     settings.boardPort = commandLine.port;
 
-    preferXcbUnderWayland();
     QApplication application(argc, argv);  // takes Qt's own options out of argv
     // The window's application id names the desktop entry, so desktops find its icon.
     QGuiApplication::setDesktopFileName(QStringLiteral(TORVEK_DESKTOP_FILE_NAME));

@@ -6,10 +6,11 @@ set -euo pipefail
 
 # Building the client and the simulator and opening the window; the DejaVu faces are the ones
 # the window's font choice measures against. Qt's X11 plugin comes with qt6-base-dev's libraries
-# (libqt6gui6); qt6-wayland brings the Wayland one, for a Wayland session without XWayland.
+# (libqt6gui6); qt6-wayland brings the Wayland one, which a Wayland session runs on. libxcb1-dev:
+# the program opens an X connection itself to see that the display answers before Qt starts.
 run_packages=(
     build-essential cmake pkg-config
-    qt6-base-dev qt6-wayland libsdl2-dev
+    qt6-base-dev qt6-wayland libsdl2-dev libxcb1-dev
     fonts-dejavu-core fonts-dejavu-extra
 )
 
@@ -19,7 +20,7 @@ run_packages=(
 test_packages=(
     libqt6test6 libgtest-dev libgmock-dev libbenchmark-dev
     clang libclang-rt-dev clang-format ccache valgrind
-    xvfb xauth x11-utils xdotool libxcb1-dev iproute2 util-linux
+    xvfb xauth x11-utils xdotool iproute2 util-linux
     weston xwayland
     desktop-file-utils appstream dpkg-dev
 )

@@ -19,7 +19,6 @@ struct ProgramFacts {
 };
 
 inline constexpr int kExitBadCommandLine = 2;
-inline constexpr int kExitNoDisplay = 1;
 
 struct CommandLine {
     // Set when the program ends here with this status (help, version, a bad command line).
@@ -39,20 +38,5 @@ CommandLine readCommandLine(const QStringList& arguments, const ProgramFacts& fa
 
 // argv as Qt would read it, before any QCoreApplication exists.
 QStringList argumentList(int argc, char** argv);
-
-// What the display variables say; empty strings count as unset.
-struct DisplayEnvironment {
-    QString display;
-    QString waylandDisplay;
-    QString qpaPlatform;
-};
-
-DisplayEnvironment currentDisplayEnvironment();
-
-// The one line on standard error when the chosen platform needs a display and none is set;
-// nothing when the program can start. Platforms such as offscreen or minimal need none.
-std::optional<std::string> missingDisplay(const CommandLine& commandLine,
-                                          const DisplayEnvironment& environment,
-                                          const std::string& programName);
 
 }  // namespace torvek::qt

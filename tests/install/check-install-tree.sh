@@ -44,11 +44,13 @@ metainfo=$prefix/share/metainfo/$app_id.metainfo.xml
 check "torvek is installed and executable" test -x "$prefix/bin/torvek"
 
 # The installed client's command line, with no display at all: STATUS, then what standard output
-# and standard error must match (extended regular expressions over the whole text; ^$: empty).
+# and standard error must match (extended regular expressions over the whole text, lines joined
+# by blanks; ^$: empty).
+with_env=()
 answers() {   # answers STATUS OUT-REGEX ERR-REGEX ARGS...
     local want=$1 out=$2 err=$3 status=0; shift 3
-    env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM timeout 30 "$prefix/bin/torvek" "$@" \
-        >"$prefix/.stdout" 2>"$prefix/.stderr" </dev/null || status=$?
+    env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM "${with_env[@]}" timeout "${limit:-30}" \
+        "$prefix/bin/torvek" "$@" >"$prefix/.stdout" 2>"$prefix/.stderr" </dev/null || status=$?
     echo "status $status; stdout:"; cat "$prefix/.stdout"; echo "stderr:"; cat "$prefix/.stderr"
     local printed errors
     printed=$(tr '\n' ' ' <"$prefix/.stdout") errors=$(tr '\n' ' ' <"$prefix/.stderr")
@@ -62,7 +64,31 @@ check "torvek with an unknown option says what and ends with status 2" \
     answers 2 '^$' "^torvek: Unknown option 'bogus'\. Try torvek --help\. \$" --bogus
 check "torvek without a display says so and ends with status 1" \
     answers 1 '^$' '^torvek: no display: neither DISPLAY nor WAYLAND_DISPLAY is set' --port 50290
+# The same with display variables naming displays that are not there: the answer comes within
+# 5 seconds, before Qt is asked.
+answers_in() {   # answers_in "VAR=VALUE..." STATUS OUT-REGEX ERR-REGEX ARGS...
+    local -a with_env
+    read -ra with_env <<<"$1"
+    local limit=5
+    shift
+    answers "$@"
+}
+absent=93   # an X display number nobody uses here
+while [ -e "/tmp/.X11-unix/X$absent" ]; do absent=$((absent + 1)); done
+mkdir -m 700 "$prefix/runtime"
+check "torvek with DISPLAY=:$absent, where no X server is, names it and ends with status 1" \
+    answers_in "DISPLAY=:$absent" 1 '^$' "^torvek: cannot open the display :$absent \$" --port 50290
+check "torvek with a Wayland display that is not there names it and ends with status 1" \
+    answers_in "XDG_RUNTIME_DIR=$prefix/runtime WAYLAND_DISPLAY=torvek-gone" \
+    1 '^$' '^torvek: cannot open the display torvek-gone $' --port 50290
+check "torvek with neither display there names both and ends with status 1" \
+    answers_in "XDG_RUNTIME_DIR=$prefix/runtime WAYLAND_DISPLAY=torvek-gone DISPLAY=:$absent" \
+    1 '^$' "^torvek: cannot open the display torvek-gone or :$absent \$" --port 50290
+check "torvek with QT_QPA_PLATFORM=xcb and no X server names the display" \
+    answers_in "QT_QPA_PLATFORM=xcb DISPLAY=:$absent" 1 '^$' "^torvek: cannot open the display :$absent \$"
 check "torvek-boardsim is installed and runs" "$prefix/bin/torvek-boardsim" --help
+check "torvek-boardsim --version prints its name and version" \
+    test "$("$prefix/bin/torvek-boardsim" --version)" = "$("$prefix/bin/torvek" --version | sed 's/^torvek/torvek-boardsim/')"
 check "the desktop entry validates" desktop-file-validate "$desktop"
 check "the desktop entry starts torvek" grep -qx 'Exec=torvek' "$desktop"
 check "the desktop entry names the installed icon" grep -qx "Icon=$app_id" "$desktop"

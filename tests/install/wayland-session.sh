@@ -1,9 +1,11 @@
 #!/usr/bin/env bash
 # Installs the build into a temporary prefix and starts the INSTALLED client under a headless
-# weston, as a Wayland desktop would: the login window appears through XWayland (what the
-# program chooses under Wayland) and natively (QT_QPA_PLATFORM=wayland), named after the desktop
-# entry; then the maximise probe asks native windows to maximise, as Qt's own title bar does, and
-# the program must go on. The client never gets past the login, so it connects nowhere.
+# weston, as a Wayland desktop would: the login window appears natively (what the program chooses
+# under Wayland), named after the desktop entry, and through XWayland where the Wayland display
+# does not answer or QT_QPA_PLATFORM=xcb asks for it; a start of the program's own choosing
+# prints nothing on standard error. Then the maximise probe asks native windows to maximise, as
+# Qt's own title bar does, and the program must go on. The client never gets past the login, so
+# it connects nowhere.
 #   wayland-session.sh BUILD-DIR CMAKE PROBE
 set -euo pipefail
 build=$1 cmake=$2 probe=$3
@@ -17,7 +19,7 @@ app_id=$(basename "$prefix"/share/applications/*.desktop .desktop)
 
 fail() {
     echo "FAIL: $*" >&2
-    for log in weston client probe; do
+    for log in weston client client-errors probe; do
         [ -s "$session_dir/$log.log" ] && { echo "--- $log output:" >&2; cat "$session_dir/$log.log" >&2; }
     done
     exit 1
@@ -53,7 +55,8 @@ scene_windows() {
 
 # start_client_here ENV...: the installed client with the given environment; its id in client_pid.
 start_client_here() {
-    env "$@" "$prefix/bin/torvek" --host 127.0.0.1 --port 9 >"$session_dir/client.log" 2>&1 &
+    env "$@" "$prefix/bin/torvek" --host 127.0.0.1 --port 9 \
+        >"$session_dir/client.log" 2>"$session_dir/client-errors.log" &
     client_pid=$!
     session_pids+=("$client_pid")
 }
@@ -66,19 +69,28 @@ stop_client() {
 
 title='AVR-NET-IO: Passwortabfrage'
 
-# Through XWayland: the program picks xcb itself when WAYLAND_DISPLAY is set.
-start_client_here DISPLAY="$xdisplay"
-DISPLAY=$xdisplay find_window "$title" 30 >/dev/null || fail "no login window through XWayland"
-wait_until "scene_windows | grep -qF \"'$title'\"" 100 || fail "weston does not show the XWayland window"
-echo "the login window appeared through XWayland"
-stop_client
+# Nothing on standard error: no warning about a platform tried before the one that works.
+quiet_start() {
+    [ ! -s "$session_dir/client-errors.log" ] || fail "the client wrote to standard error"
+}
 
 # Natively: weston names the window's application id, which must be the desktop entry's.
-start_client_here QT_QPA_PLATFORM=wayland
+start_client_here DISPLAY="$xdisplay"
 wait_until "scene_windows | grep -qF \"'$title' of $app_id\"" 300 ||
     { scene_windows >&2; fail "no native login window named $app_id"; }
-echo "the login window appeared natively, as $app_id"
+quiet_start
+echo "the login window appeared natively, as $app_id, with nothing on standard error"
 stop_client
+
+# Through XWayland where the Wayland display does not answer, and where the user asks for it.
+for setting in WAYLAND_DISPLAY=torvek-gone-$$ QT_QPA_PLATFORM=xcb; do
+    start_client_here DISPLAY="$xdisplay" "$setting"
+    DISPLAY=$xdisplay find_window "$title" 30 >/dev/null || fail "no login window through XWayland with $setting"
+    wait_until "scene_windows | grep -qF \"'$title'\"" 100 || fail "weston does not show the XWayland window"
+    [ "$setting" = QT_QPA_PLATFORM=xcb ] || quiet_start
+    echo "the login window appeared through XWayland with $setting"
+    stop_client
+done
 
 # What Qt's Wayland and EGL libraries keep until the end is theirs, not the probe's to report.
 # A protocol error ends the probe at once with status 1, which fails the test. A probe that hangs

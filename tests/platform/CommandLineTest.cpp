@@ -16,6 +16,7 @@
 
 #include "app/Startup.h"
 #include "platform/qt/CommandLine.h"
+#include "platform/qt/DisplayPlatform.h"
 #include "state/MonitorState.h"
 #include "tests/fakes/FakePlatform.h"
 
@@ -167,7 +168,11 @@ TEST(CommandLine, ReadInProcess) {
         if (row.status) continue;
         EXPECT_EQ(line.host, row.host);
         EXPECT_EQ(line.port, row.port);
-        const auto missing = qt::missingDisplay(line, {}, kProgram);
+        const qt::DisplayProbes nothingAnswers{[](const QString&) { return false; },
+                                               [](const QString&) { return false; }, true};
+        const auto missing =
+            qt::choosePlatform({line.platform, line.x11Display}, {}, nothingAnswers, kProgram)
+                .failure;
         EXPECT_EQ(missing.has_value(), row.needsDisplay);
         if (missing) {
             EXPECT_EQ(*missing + "\n", kNoDisplay);
@@ -229,40 +234,6 @@ TEST(CommandLine, TheProgramWithoutADisplay) {
             EXPECT_EQ(ran.out, "");
             EXPECT_EQ(ran.err, kNoDisplay);
         }
-    }
-}
-
-// Which platforms need a display that is not there, and what stands in for one.
-TEST(CommandLine, NoDisplay) {
-    struct Case {
-        std::optional<QString> platformOption;
-        std::optional<QString> displayOption;
-        qt::DisplayEnvironment environment;
-        bool missing;
-    };
-    const auto platform = [](const char* name) { return std::optional<QString>(name); };
-    const Case cases[] = {
-        {{}, {}, {}, true},
-        {{}, {}, {"", "", "xcb;wayland"}, true},
-        {{}, {}, {"", "", "wayland-egl"}, true},
-        {platform("xcb"), {}, {"", "", "offscreen"}, true},  // the option comes before the variable
-        {{}, {}, {":0", "", ""}, false},
-        {{}, {}, {"", "wayland-1", ""}, false},
-        {{}, platform(":3"), {}, false},
-        {{}, {}, {"", "", "offscreen"}, false},
-        {{}, {}, {"", "", "minimal"}, false},
-        {platform("offscreen"), {}, {}, false},
-        {platform("vnc:size=800x600"), {}, {}, false},
-        {{}, {}, {"", "", "xcb;offscreen"}, false},
-    };
-    for (const Case& c : cases) {
-        qt::CommandLine line;
-        line.platform = c.platformOption;
-        line.x11Display = c.displayOption;
-        EXPECT_EQ(qt::missingDisplay(line, c.environment, kProgram).has_value(), c.missing)
-            << c.platformOption.value_or("-").toStdString() << " "
-            << c.environment.qpaPlatform.toStdString() << " "
-            << c.environment.display.toStdString();
     }
 }
 
