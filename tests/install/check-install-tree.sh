@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Installs the build into a temporary prefix and checks the tree the package ships: both programs
 # run, the desktop entry and the AppStream metainfo validate, every icon size is there with the
-# right dimensions, and both manual pages are there.
+# right dimensions, both manual pages are there, and the documentation as Debian wants it.
 #   check-install-tree.sh BUILD-DIR CMAKE
 set -euo pipefail
 build=$1 cmake=$2
@@ -11,16 +11,7 @@ prefix=$(mktemp -d "${TMPDIR:-/tmp}/torvek-install.XXXXXX")
 trap 'rm -rf "$prefix"' EXIT
 "$cmake" --install "$build" --prefix "$prefix" >/dev/null
 
-failures=0
-check() {   # check DESCRIPTION COMMAND...
-    local what=$1; shift
-    if "$@" >"$prefix/.out" 2>&1; then
-        echo "ok    $what"
-    else
-        echo "FAIL  $what"; sed 's/^/      /' "$prefix/.out"
-        failures=$((failures + 1))
-    fi
-}
+source "$(dirname "$0")/check.sh"
 
 # The width and height stored in a PNG's header, in decimal.
 png_size() {
@@ -40,6 +31,7 @@ entries=("$prefix"/share/applications/*.desktop)
 desktop=${entries[0]}
 app_id=$(basename "$desktop" .desktop)
 metainfo=$prefix/share/metainfo/$app_id.metainfo.xml
+doc=$prefix/share/doc/torvek
 
 check "torvek is installed and executable" test -x "$prefix/bin/torvek"
 
@@ -96,11 +88,29 @@ check "the desktop entry has a German name" grep -q '^Name\[de\]=' "$desktop"
 check "the AppStream metainfo validates" appstreamcli validate --no-net "$metainfo"
 check "the metainfo launches the desktop entry" grep -q "<launchable type=\"desktop-id\">$app_id.desktop<" "$metainfo"
 check "the metainfo refers to a screenshot" grep -q '<screenshot type="default">' "$metainfo"
+check "the metainfo names the project's licence" grep -q '<project_license>[^<]' "$metainfo"
+check "the metainfo names the developer" grep -q '<developer id="[^"]' "$metainfo"
 for size in "${sizes[@]}"; do
     check "icon ${size}x${size}" icon_has_size "$prefix/share/icons/hicolor/${size}x${size}/apps/$app_id.png" "$size"
 done
 for page in torvek torvek-boardsim; do
     check "manual page $page(1)" manual_page_names "$prefix/share/man/man1/$page.1.gz" "$page"
 done
+
+# The copyright file in Debian's machine-readable format, with the licence's text.
+copyright_is_machine_readable() {
+    head -n 1 "$1" | grep -qx 'Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/' &&
+        grep -q '^License: [^ ]' "$1" && grep -q '^ Permission is hereby granted' "$1"
+}
+# The changelog's newest entry is the version the programs name.
+changelog_names_the_version() {
+    gzip -t "$1" &&
+        [ "$(zcat "$1" | dpkg-parsechangelog -l - -S Version)" = "$("$prefix/bin/torvek" --version | cut -d' ' -f2)" ]
+}
+# The README, compressed, links no screenshot the package leaves out.
+readme_links_no_local_picture() { gzip -t "$1" && ! zcat "$1" | grep -q '](docs/'; }
+check "the copyright file is machine-readable" copyright_is_machine_readable "$doc/copyright"
+check "the changelog's newest entry is the program's version" changelog_names_the_version "$doc/changelog.gz"
+check "the README is compressed and links no missing screenshot" readme_links_no_local_picture "$doc/README.md.gz"
 
 [ "$failures" -eq 0 ] || { echo "$failures check(s) failed"; exit 1; }
