@@ -13,7 +13,10 @@
 #include <filesystem>
 #include <optional>
 #include <set>
+#include <stdexcept>
 #include <string>
+
+#include "platform/system/Socket.h"
 
 namespace torvek {
 namespace {
@@ -220,6 +223,25 @@ TEST(DisplayPlatform, X11ProbeFindsNoServerAtAnUnusedDisplay) {
     const qt::DisplayProbes probes = qt::systemDisplayProbes();
     EXPECT_FALSE(probes.x11Answers(QStringLiteral(":%1").arg(number)));
     EXPECT_FALSE(probes.x11Answers(QStringLiteral("not a display")));
+}
+
+// An X server on TCP display N listens on port 6000 + N. This one takes the connection and never
+// says a word, as a host that hangs would: the probe gives up instead of holding the start.
+TEST(DisplayPlatform, X11ProbeGivesUpOnAServerThatNeverAnswers) {
+    constexpr int kX11TcpBase = 6000;
+    for (int number = 100; number < 1000; ++number) {
+        net::FileDescriptor silent;
+        try {
+            silent = net::listenTcp("127.0.0.1", static_cast<std::uint16_t>(kX11TcpBase + number),
+                                    false);
+        } catch (const std::runtime_error&) {
+            continue;  // taken; try the next display
+        }
+        const qt::DisplayProbes probes = qt::systemDisplayProbes(std::chrono::milliseconds(300));
+        EXPECT_FALSE(probes.x11Answers(QStringLiteral("127.0.0.1:%1").arg(number)));
+        return;
+    }
+    FAIL() << "no free port for a silent X server";
 }
 
 }  // namespace
