@@ -8,12 +8,12 @@ target_compile_definitions(torvek PRIVATE TORVEK_DESKTOP_FILE_NAME="${TORVEK_APP
                                           TORVEK_VERSION="${PROJECT_VERSION}")
 set(TORVEK_HOMEPAGE_URL "https://torvek.org" CACHE STRING "Home page named in the package and the AppStream metainfo")
 set(TORVEK_SCREENSHOT_URL "${TORVEK_HOMEPAGE_URL}/screenshots" CACHE STRING
-    "Where the published screenshots live (docs/screenshots/*.png), for the AppStream metainfo")
+    "Where the published screenshots live (docs/screenshots/*.png), for the AppStream metainfo and the packaged README")
 set(TORVEK_PACKAGE_MAINTAINER "torvek maintainers <maintainers@torvek.org>" CACHE STRING
     "Maintainer named in the Debian package")
 set(TORVEK_ICON_SIZES 16 24 32 48 64 128 256)
-# The licence as SPDX names it, its text, and whose the copyright is: the AppStream metainfo and
-# the package's copyright file take them from here.
+# The licence as SPDX names it (its text is LICENSE), whose the copyright is and who develops the
+# program: the AppStream metainfo and the package's copyright file take them from here.
 set(TORVEK_LICENSE "MIT")
 set(TORVEK_COPYRIGHT "2026 torvek maintainers")
 set(TORVEK_DEVELOPER_ID "org.torvek")
