@@ -1,14 +1,18 @@
-// The program: the entry reads the command line, owns the one MonitorState and the platform
-// services.
+// The program: the entry reads the command line and the settings files, owns the one
+// MonitorState and the platform services.
 
 #include <QApplication>
 #include <QByteArray>
 #include <iostream>
+#include <string>
+#include <vector>
 
+#include "app/StartSettings.h"
 #include "app/Startup.h"
 #include "media/Assets.h"
 #include "platform/Platform.h"
 #include "platform/qt/CommandLine.h"
+#include "platform/qt/MessageBox.h"
 #include "platform/qt/QtWindowing.h"
 #include "platform/sdl/SdlSound.h"
 #include "platform/system/SystemClock.h"
@@ -34,23 +38,29 @@ void preferXcbUnderWayland() {
 }  // namespace
 
 int main(int argc, char** argv) {
-    torvek::MonitorSettings settings = torvek::builtInSettings();
-    // Read before QApplication exists: help, version and a bad command line need no display.
-    const torvek::qt::CommandLine commandLine = torvek::qt::readCommandLine(
-        torvek::qt::argumentList(argc, argv),
-        {kProgramName, TORVEK_VERSION, settings.boardHost, settings.boardPort});
-    if (commandLine.exitStatus) {
-        std::cout << commandLine.standardOutput << std::flush;
-        std::cerr << commandLine.standardError << std::flush;
-        return *commandLine.exitStatus;
+    // Read before QApplication exists: help, version, a bad command line and a bad settings
+    // file need no display.
+    const torvek::StartSettings start = torvek::readStartSettings(
+        std::vector<std::string>(argv, argv + argc), torvek::currentSettingsEnvironment(),
+        {kProgramName, TORVEK_VERSION}, torvek::builtInSettings());
+    std::cout << start.standardOutput << std::flush;
+    std::cerr << start.standardError << std::flush;
+    const torvek::qt::DisplayOptions displayOptions{start.qtPlatform, start.qtDisplay};
+    const auto missing = torvek::qt::missingDisplay(
+        displayOptions, torvek::qt::currentDisplayEnvironment(), kProgramName);
+    if (start.exitStatus) {
+        if (start.problemMessage && !missing) {
+            preferXcbUnderWayland();
+            QApplication application(argc, argv);
+            torvek::qt::showUtf8Message("AVR-NET-IO: Problem", *start.problemMessage);
+        }
+        return *start.exitStatus;
     }
-    if (const auto missing = torvek::qt::missingDisplay(
-            commandLine, torvek::qt::currentDisplayEnvironment(), kProgramName)) {
+    if (missing) {
         std::cerr << *missing << std::endl;  // instead of Qt's abort
         return torvek::qt::kExitNoDisplay;
     }
-    settings.boardHost = commandLine.host;
-    settings.boardPort = commandLine.port;
+    const torvek::MonitorSettings& settings = start.settings;
 
     preferXcbUnderWayland();
     QApplication application(argc, argv);  // takes Qt's own options out of argv

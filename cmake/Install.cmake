@@ -50,6 +50,8 @@ add_custom_target(torvek_man_pages ALL DEPENDS ${man_pages})
 install(FILES ${man_pages} DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
 
 install(FILES ${PROJECT_SOURCE_DIR}/README.md DESTINATION ${CMAKE_INSTALL_DOCDIR})
+# A commented settings file to copy to ~/.config/torvek/ or /etc/xdg/torvek/.
+install(FILES ${packaging_source}/torvek.conf DESTINATION ${CMAKE_INSTALL_DOCDIR}/examples)
 
 # cpack -G DEB, from the build folder. The library dependencies are computed from the binaries;
 # Qt's display plugins are loaded at run time, so the computation cannot see them. The X11 one

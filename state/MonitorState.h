@@ -31,6 +31,8 @@ struct MonitorSettings {
     std::int32_t soundEnabled = 0;
     std::int32_t soundLoaded = 0;
     std::int32_t mailEnabled = 0;
+    // 1: a notification is also handed to the desktop while the operator looks elsewhere.
+    std::int32_t desktopNotifications = 0;
     Text mailToName;
     Text mailFrom;
     Text mailTo;

@@ -43,11 +43,14 @@ metainfo=$prefix/share/metainfo/$app_id.metainfo.xml
 
 check "torvek is installed and executable" test -x "$prefix/bin/torvek"
 
-# The installed client's command line, with no display at all: STATUS, then what standard output
-# and standard error must match (extended regular expressions over the whole text; ^$: empty).
+# The installed client's command line, with no display at all and the settings files in
+# $prefix/.user and $prefix/.system only: STATUS, then what standard output and standard error
+# must match (extended regular expressions over the whole text; ^$: empty).
+user_conf=$prefix/.user/torvek/torvek.conf
 answers() {   # answers STATUS OUT-REGEX ERR-REGEX ARGS...
     local want=$1 out=$2 err=$3 status=0; shift 3
-    env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM timeout 30 "$prefix/bin/torvek" "$@" \
+    env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM XDG_CONFIG_HOME="$prefix/.user" \
+        XDG_CONFIG_DIRS="$prefix/.system" timeout 30 "$prefix/bin/torvek" "$@" \
         >"$prefix/.stdout" 2>"$prefix/.stderr" </dev/null || status=$?
     echo "status $status; stdout:"; cat "$prefix/.stdout"; echo "stderr:"; cat "$prefix/.stderr"
     local printed errors
@@ -62,6 +65,21 @@ check "torvek with an unknown option says what and ends with status 2" \
     answers 2 '^$' "^torvek: Unknown option 'bogus'\. Try torvek --help\. \$" --bogus
 check "torvek without a display says so and ends with status 1" \
     answers 1 '^$' '^torvek: no display: neither DISPLAY nor WAYLAND_DISPLAY is set' --port 50290
+check "torvek --help names the settings files" \
+    answers 0 'XDG_CONFIG_HOME/torvek/torvek.conf.*XDG_CONFIG_DIRS' '^$' --help
+# The settings files, read before the missing display is reported.
+example=$prefix/share/doc/torvek/examples/torvek.conf
+check "the example settings file is installed" test -f "$example"
+mkdir -p "$(dirname "$user_conf")"
+cp "$example" "$user_conf"
+check "the example settings file reads without a complaint" \
+    answers 1 '^$' '^torvek: no display: ' --port 50290
+printf 'host = board\nport = 0\n' >"$user_conf"
+check "a bad value in the settings file names its line and ends with status 2" \
+    answers 2 '^$' "^torvek: $user_conf, line 2: port wants a port number from 1 to 65535, not \"0\" \$"
+rm "$user_conf" && mkdir "$user_conf"
+check "a folder in the settings file's place ends with status 2" \
+    answers 2 '^$' "^torvek: $user_conf: cannot be read: it is a folder \$"
 check "torvek-boardsim is installed and runs" "$prefix/bin/torvek-boardsim" --help
 check "the desktop entry validates" desktop-file-validate "$desktop"
 check "the desktop entry starts torvek" grep -qx 'Exec=torvek' "$desktop"
