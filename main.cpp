@@ -12,6 +12,7 @@
 #include "media/Assets.h"
 #include "platform/Platform.h"
 #include "platform/qt/CommandLine.h"
+#include "platform/qt/DbusNotifier.h"
 #include "platform/qt/MessageBox.h"
 #include "platform/qt/QtWindowing.h"
 #include "platform/sdl/SdlSound.h"
@@ -73,8 +74,11 @@ int main(int argc, char** argv) {
         torvek::SystemProcess process;
         torvek::TcpTransport transport;
         torvek::ThreadWorker worker([&ui] { ui.wakeFromAnyThread(); });
+        // The icon has the desktop entry's name.
+        const QString appId = QStringLiteral(TORVEK_DESKTOP_FILE_NAME);
+        torvek::qt::DbusNotifier desktop({QString::fromLatin1(kProgramName), appId, appId});
         torvek::MonitorState state;
-        torvek::Platform platform{ui, clock, sound, process, transport, worker};
+        torvek::Platform platform{ui, clock, sound, process, transport, worker, desktop};
         torvek::startUp(state, platform, settings);
     } catch (const torvek::ProcessExit& exit) {
         return exit.status;
