@@ -14,13 +14,14 @@ run_packages=(
 )
 
 # The tests, the fuzz targets, memcheck, the install and display tests (a headless weston with
-# XWayland for the Wayland session), the benchmarks, the formatting check and the compiler cache
-# that keeps a second run short.
+# XWayland for the Wayland session; a private session bus for the desktop's notifications), the
+# benchmarks, the formatting check and the compiler cache that keeps a second run short.
 test_packages=(
     libqt6test6 libgtest-dev libgmock-dev libbenchmark-dev
     clang libclang-rt-dev clang-format ccache valgrind
     xvfb xauth x11-utils xdotool libxcb1-dev iproute2 util-linux
     weston xwayland
+    dbus-daemon dbus-session-bus-common
     desktop-file-utils appstream dpkg-dev
 )
 
