@@ -1,14 +1,18 @@
-// The program: the entry reads the command line, owns the one MonitorState and the platform
-// services.
+// The program: the entry reads the command line and the settings files, owns the one
+// MonitorState and the platform services.
 
 #include <QApplication>
 #include <iostream>
+#include <string>
+#include <vector>
 
+#include "app/StartSettings.h"
 #include "app/Startup.h"
 #include "media/Assets.h"
 #include "platform/Platform.h"
-#include "platform/qt/CommandLine.h"
+#include "platform/qt/DbusNotifier.h"
 #include "platform/qt/DisplayPlatform.h"
+#include "platform/qt/MessageBox.h"
 #include "platform/qt/QtWindowing.h"
 #include "platform/sdl/SdlSound.h"
 #include "platform/system/SystemClock.h"
@@ -24,23 +28,29 @@ constexpr const char* kProgramName = "torvek";
 }  // namespace
 
 int main(int argc, char** argv) {
-    torvek::MonitorSettings settings = torvek::builtInSettings();
-    // Read before QApplication exists: help, version and a bad command line need no display.
-    const torvek::qt::CommandLine commandLine = torvek::qt::readCommandLine(
-        torvek::qt::argumentList(argc, argv),
-        {kProgramName, TORVEK_VERSION, settings.boardHost, settings.boardPort});
-    if (commandLine.exitStatus) {
-        std::cout << commandLine.standardOutput << std::flush;
-        std::cerr << commandLine.standardError << std::flush;
-        return *commandLine.exitStatus;
+    // Read before QApplication exists: help, version, a bad command line and a bad settings
+    // file need no display.
+    const torvek::StartSettings start = torvek::readStartSettings(
+        std::vector<std::string>(argv, argv + argc), torvek::currentSettingsEnvironment(),
+        {kProgramName, TORVEK_VERSION}, torvek::builtInSettings());
+    std::cout << start.standardOutput << std::flush;
+    std::cerr << start.standardError << std::flush;
+    if (start.exitStatus && !start.problemMessage) return *start.exitStatus;
+    // A bad settings file is shown in a message box too, where a display answers.
+    const auto noDisplay = torvek::qt::prepareDisplayPlatform(
+        torvek::qt::displayOptionsOf(start.qtPlatform, start.qtDisplay), kProgramName);
+    if (start.exitStatus) {
+        if (!noDisplay) {
+            QApplication application(argc, argv);
+            torvek::qt::showUtf8Message("AVR-NET-IO: Problem", *start.problemMessage);
+        }
+        return *start.exitStatus;
     }
-    if (const auto failure = torvek::qt::prepareDisplayPlatform(
-            {commandLine.platform, commandLine.x11Display}, kProgramName)) {
-        std::cerr << *failure << std::endl;  // instead of Qt's abort
+    if (noDisplay) {
+        std::cerr << *noDisplay << std::endl;  // instead of Qt's abort
         return torvek::qt::kExitNoDisplay;
     }
-    settings.boardHost = commandLine.host;
-    settings.boardPort = commandLine.port;
+    const torvek::MonitorSettings& settings = start.settings;
 
     QApplication application(argc, argv);  // takes Qt's own options out of argv
     // The window's application id names the desktop entry, so desktops find its icon.
@@ -52,8 +62,11 @@ int main(int argc, char** argv) {
         torvek::SystemProcess process;
         torvek::TcpTransport transport;
         torvek::ThreadWorker worker([&ui] { ui.wakeFromAnyThread(); });
+        // The icon has the desktop entry's name.
+        const QString appId = QStringLiteral(TORVEK_DESKTOP_FILE_NAME);
+        torvek::qt::DbusNotifier desktop({QString::fromLatin1(kProgramName), appId, appId});
         torvek::MonitorState state;
-        torvek::Platform platform{ui, clock, sound, process, transport, worker};
+        torvek::Platform platform{ui, clock, sound, process, transport, worker, desktop};
         torvek::startUp(state, platform, settings);
     } catch (const torvek::ProcessExit& exit) {
         return exit.status;

@@ -60,8 +60,10 @@ void finishPoll(MonitorState& state, Platform& platform, const MonitorLoop& loop
     decodePollReplies(state, loop.traffic.pollReplies());
     refreshDisplay(state, platform.ui);
     playClickSound(state, platform.sound);
+    judgeDesktopDelivery(state, platform);
     detectDigitalChanges(state, platform);
     detectAnalogChanges(state, platform);
+    state.notification.toDesktop = 0;  // the judgement holds for this poll's notifications only
     state.nextPollTick = tickAfter(platform.clock.tickMs(), state.settings.pollIntervalMs);
 }
 

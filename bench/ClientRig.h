@@ -16,6 +16,7 @@
 #include "platform/system/ThreadWorker.h"
 #include "simulator/BoardSimulator.h"
 #include "state/MonitorState.h"
+#include "tests/fakes/FakePlatform.h"
 
 namespace torvek::bench {
 
@@ -50,7 +51,8 @@ public:
     SystemProcess process;
     TcpTransport transport;
     ThreadWorker worker{[this] { ui.wakeFromAnyThread(); }};
-    Platform platform{ui, clock, sound, process, transport, worker};
+    fake::FakeDesktopNotifier desktop;
+    Platform platform{ui, clock, sound, process, transport, worker, desktop};
     MonitorState state;
     MonitorLoop loop{worker};  // after the state: its job's link goes back there
 };

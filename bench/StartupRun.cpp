@@ -12,6 +12,7 @@
 #include "platform/system/SystemProcess.h"
 #include "platform/system/TcpTransport.h"
 #include "platform/system/ThreadWorker.h"
+#include "tests/fakes/FakePlatform.h"
 
 namespace torvek::bench {
 namespace {
@@ -112,7 +113,8 @@ Moments startOnce() {
     SystemProcess process;
     TcpTransport transport;
     ThreadWorker worker([&ui] { ui.wakeFromAnyThread(); });
-    Platform platform{ui, clock, sound, process, transport, worker};
+    fake::FakeDesktopNotifier desktop;
+    Platform platform{ui, clock, sound, process, transport, worker, desktop};
     MonitorState state;
     try {
         startUp(state, platform, builtInSettings());

@@ -73,6 +73,8 @@ torvek_compress(changelog)
 install(FILES ${packaging_build}/README.md.gz ${packaging_build}/changelog.gz
         DESTINATION ${CMAKE_INSTALL_DOCDIR})
 add_custom_target(torvek_compressed_files ALL DEPENDS ${compressed_files})
+# A commented settings file to copy to ~/.config/torvek/ or /etc/xdg/torvek/.
+install(FILES ${packaging_source}/torvek.conf DESTINATION ${CMAKE_INSTALL_DOCDIR}/examples)
 
 # The machine-readable copyright file, with the licence's terms from LICENSE (from "Permission"
 # on, without its title and copyright line): each line indented by one blank, an empty one " .".

@@ -112,9 +112,15 @@ def sim_command_framer():
     return [s + bytes([i * 37 % 256, 1, 2, 3]) for i, s in enumerate(streams)]
 
 
+def settings_text():
+    return [b"host = 192.168.1.90\nport = 50290\ndesktop-notifications = true\n",
+            b"\xef\xbb\xbf# comment\r\n; other\r\n\thost\t=\tboard \r\n",
+            b"port = 1\n[section]\nport = 2\nno equals\n = x\nb\xf6rd = 1\n"]
+
+
 def main():
     for target in [integer_reader, decimal_reader, received_text, poll_replies, console_framing,
-                   cp1252, wave_file, bitmap_file, sim_command_framer]:
+                   cp1252, wave_file, bitmap_file, sim_command_framer, settings_text]:
         folder = CORPUS / target.__name__
         shutil.rmtree(folder, ignore_errors=True)
         folder.mkdir(parents=True)

@@ -3,7 +3,7 @@
 
 fuzz_targets=(
     integer_reader decimal_reader received_text poll_replies console_framing
-    cp1252 wave_file bitmap_file sim_command_framer
+    cp1252 wave_file bitmap_file sim_command_framer settings_text
 )
 fuzz_build_dir=${TORVEK_FUZZ_BUILD_DIR:-build-fuzz}
 

@@ -31,7 +31,7 @@ bool exceedsThreshold(WideCount current, WideCount reference, const AnalogChanne
 void composeAnalogEvent(MonitorState& state, Clock& clock, std::size_t index,
                         const Direction& direction) {
     const AnalogChannel& input = state.analogs[index];
-    beginNotification(state, clock,
+    beginNotification(state, clock, NotificationKind::analogChange,
                       joinTexts({"'", input.name, direction.subjectWords, input.display}));
     setEventBody(state,
                  joinTexts({" hat das AVR-NET-IO-Board von Analog-Eingang Nr. ",
@@ -55,7 +55,7 @@ void reportAnalogChange(MonitorState& state, Platform& platform, std::size_t ind
     const Direction* direction = directionOf(current, reference);
     if (direction == nullptr) return;
     composeAnalogEvent(state, platform.clock, index, *direction);
-    finishChangeNotification(state, platform.ui, input.previousRaw, input.raw);
+    finishChangeNotification(state, platform, input.previousRaw, input.raw);
 }
 
 }  // namespace

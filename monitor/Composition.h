@@ -7,7 +7,7 @@
 #include <string_view>
 
 #include "platform/Clock.h"
-#include "platform/Windowing.h"
+#include "platform/Platform.h"
 #include "state/MonitorState.h"
 
 namespace torvek {
@@ -23,15 +23,17 @@ inline std::string joinTexts(std::initializer_list<std::string_view> pieces) {
     return joined;
 }
 
-// Stamps date and time, then subject := "AVR-NET-IO (<date> / <time> - <subjectTail>)".
-void beginNotification(MonitorState& state, Clock& clock, std::string_view subjectTail);
+// Stamps date and time, then subject := "AVR-NET-IO (<date> / <time> - <subjectTail>)"; the
+// notification is of the kind given.
+void beginNotification(MonitorState& state, Clock& clock, NotificationKind kind,
+                       std::string_view subjectTail);
 // body := "Am <date> um <time>" followed by eventTail; replaces whatever body held.
 void setEventBody(MonitorState& state, std::string_view eventTail);
 // Appends the status report and marks the notification pending.
 void completeNotification(MonitorState& state);
 // Completes an input's notification, takes its current value as the new reference (before the
 // window opens) and dispatches it.
-void finishChangeNotification(MonitorState& state, Windowing& ui, Text& reference,
+void finishChangeNotification(MonitorState& state, Platform& platform, Text& reference,
                               const Text& current);
 
 }  // namespace torvek

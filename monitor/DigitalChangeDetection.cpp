@@ -12,7 +12,8 @@ namespace {
 void composeDigitalEvent(MonitorState& state, Clock& clock, std::size_t index,
                          const Text& stateText) {
     const DigitalChannel& input = state.digitals[index];
-    beginNotification(state, clock, joinTexts({"'", input.name, "' ", stateText}));
+    beginNotification(state, clock, NotificationKind::digitalChange,
+                      joinTexts({"'", input.name, "' ", stateText}));
     setEventBody(state, joinTexts({" hat das AVR-NET-IO-Board von Digital-Eingang Nr. ",
                                    std::to_string(index + 1), " = '", input.name, "' den Befehl '",
                                    stateText, "' empfangen!\r\n\r\n"}));
@@ -33,7 +34,7 @@ void reportDigitalChange(MonitorState& state, Platform& platform, std::size_t in
     // A text that is neither state (only before the references exist) names no event: rather
     // than present a notification without a subject, leave the input until it reads a state.
     if (!composed) return;
-    finishChangeNotification(state, platform.ui, input.previousStatus, input.status);
+    finishChangeNotification(state, platform, input.previousStatus, input.status);
 }
 
 }  // namespace

@@ -28,9 +28,11 @@ void stampDateTime(MonitorState& state, Clock& clock) {
                    twoDigits(timeReading.second)});
 }
 
-void beginNotification(MonitorState& state, Clock& clock, std::string_view subjectTail) {
+void beginNotification(MonitorState& state, Clock& clock, NotificationKind kind,
+                       std::string_view subjectTail) {
     stampDateTime(state, clock);
     PendingNotification& n = state.notification;
+    n.kind = kind;
     n.subject = joinTexts({"AVR-NET-IO (", n.dateText, " / ", n.timeText, " - ", subjectTail, ")"});
 }
 
@@ -44,17 +46,44 @@ void completeNotification(MonitorState& state) {
     state.notification.pending = 1;
 }
 
-void finishChangeNotification(MonitorState& state, Windowing& ui, Text& reference,
+void finishChangeNotification(MonitorState& state, Platform& platform, Text& reference,
                               const Text& current) {
     completeNotification(state);
     reference = current;
-    dispatchNotification(state, ui);
+    dispatchNotification(state, platform);
 }
 
-void dispatchNotification(MonitorState& state, Windowing& ui) {
+void judgeDesktopDelivery(MonitorState& state, Platform& platform) {
+    state.notification.toDesktop =
+        state.settings.desktopNotifications == 1 && platform.ui.outOfSight() ? 1 : 0;
+}
+
+DesktopNotice desktopNotice(const PendingNotification& notification) {
+    DesktopNotice notice;
+    notice.summary = notification.subject;
+    notice.body = notification.body.substr(0, notification.body.find_first_of("\r\n"));
+    switch (notification.kind) {
+        case NotificationKind::boardLost:
+            notice.urgency = 2;
+            notice.replacement = NoticeReplacement::keep;
+            break;
+        case NotificationKind::boardBack:
+            notice.replacement = NoticeReplacement::replaceKept;
+            break;
+        default:
+            break;
+    }
+    return notice;
+}
+
+void dispatchNotification(MonitorState& state, Platform& platform) {
     PendingNotification& n = state.notification;
     if (n.pending == 1 && state.settings.mailEnabled == 1) {
-        ui.showMessage("TestFenster", joinTexts({n.subject, "\r\r", n.body}));
+        // The status the operator asked for is not handed on: the window answers the click.
+        if (n.toDesktop == 1 && n.kind != NotificationKind::statusRequest) {
+            platform.desktop.notify(desktopNotice(n));
+        }
+        platform.ui.showMessage("TestFenster", joinTexts({n.subject, "\r\r", n.body}));
     }
     // Back to idle whether or not anything was shown: nothing is ever queued.
     n.pending = 0;
@@ -63,11 +92,11 @@ void dispatchNotification(MonitorState& state, Windowing& ui) {
 }
 
 void composeStatusNotification(MonitorState& state, Platform& platform) {
-    beginNotification(state, platform.clock, "Status");
+    beginNotification(state, platform.clock, NotificationKind::statusRequest, "Status");
     // The body is empty after every dispatch, so it becomes the status report alone.
     completeNotification(state);
     playClickSound(state, platform.sound);
-    dispatchNotification(state, platform.ui);
+    dispatchNotification(state, platform);
 }
 
 }  // namespace torvek

@@ -7,7 +7,13 @@ namespace torvek {
 
 void stampDateTime(MonitorState& state, Clock& clock);
 void appendStatusReport(MonitorState& state);
-void dispatchNotification(MonitorState& state, Windowing& ui);
+// Once per poll, before its first message window: whether its notifications also go to the
+// desktop (switched on, and the operator looks elsewhere).
+void judgeDesktopDelivery(MonitorState& state, Platform& platform);
+// What the desktop is handed for the pending notification: the subject, and the body's first
+// line, the event sentence, without the status report.
+DesktopNotice desktopNotice(const PendingNotification& notification);
+void dispatchNotification(MonitorState& state, Platform& platform);
 // Handler of "Mail senden".
 void composeStatusNotification(MonitorState& state, Platform& platform);
 

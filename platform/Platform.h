@@ -2,6 +2,7 @@
 // The platform services handed to the operations together with the one MonitorState.
 
 #include "platform/Clock.h"
+#include "platform/DesktopNotifier.h"
 #include "platform/ProcessControl.h"
 #include "platform/SoundOutput.h"
 #include "platform/Transport.h"
@@ -17,6 +18,7 @@ struct Platform {
     ProcessControl& process;
     Transport& transport;
     Worker& worker;  // the board's exchanges, away from the window thread
+    DesktopNotifier& desktop;
 };
 
 }  // namespace torvek

@@ -90,6 +90,10 @@ public:
     virtual void appendLine(int control, std::string_view line) = 0;
     virtual void removeTooltips() = 0;
 
+    // True when no window of the program is the active window, or the main window is
+    // minimised: the operator may not see a window that opens now.
+    virtual bool outOfSight() = 0;
+
     // Modal box with caption, plain text, a single OK button and no icon; returns once closed.
     virtual void showMessage(std::string_view caption, std::string_view text) = 0;
 

@@ -15,14 +15,15 @@ run_packages=(
 )
 
 # The tests, the fuzz targets, memcheck, the install and display tests (a headless weston with
-# XWayland for the Wayland session), the benchmarks, the formatting check and the compiler cache
-# that keeps a second run short; lintian and hardening-check (in devscripts, whose recommends
-# are left out) check the Debian package.
+# XWayland for the Wayland session; a private session bus for the desktop's notifications), the
+# benchmarks, the formatting check and the compiler cache that keeps a second run short; lintian
+# and hardening-check (in devscripts, whose recommends are left out) check the Debian package.
 test_packages=(
     libqt6test6 libgtest-dev libgmock-dev libbenchmark-dev
     clang libclang-rt-dev clang-format ccache valgrind
     xvfb xauth x11-utils xdotool iproute2 util-linux
     weston xwayland
+    dbus-daemon dbus-session-bus-common
     desktop-file-utils appstream dpkg-dev lintian devscripts
 )
 

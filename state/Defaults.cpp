@@ -32,6 +32,7 @@ MonitorSettings builtInSettings() {
     s.soundEnabled = 1;
     s.soundLoaded = 0;
     s.mailEnabled = 1;
+    s.desktopNotifications = 1;
     s.mailToName = "John Doe";
     s.mailFrom = "torvek@example.org";
     s.mailTo = "operator@example.org";

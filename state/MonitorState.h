@@ -31,6 +31,8 @@ struct MonitorSettings {
     std::int32_t soundEnabled = 0;
     std::int32_t soundLoaded = 0;
     std::int32_t mailEnabled = 0;
+    // 1: a notification is also handed to the desktop while the operator looks elsewhere.
+    std::int32_t desktopNotifications = 0;
     Text mailToName;
     Text mailFrom;
     Text mailTo;
@@ -77,12 +79,19 @@ struct BoardInfo {
     Text maskText;
 };
 
+// What a notification tells; the desktop's notifications are chosen by it, never by the text.
+enum class NotificationKind { digitalChange, analogChange, statusRequest, boardLost, boardBack };
+
 struct PendingNotification {
     Text subject;
     Text body;
     std::int32_t pending = 0;
     Text dateText;
     Text timeText;
+    NotificationKind kind = NotificationKind::statusRequest;  // set by each composer
+    // 1 while the notifications of a poll also go to the desktop: judged once per poll, before
+    // its first message window takes the focus.
+    std::int32_t toDesktop = 0;
 };
 
 struct ExchangeBuffers {

@@ -173,6 +173,15 @@ DisplayProbes systemDisplayProbes(std::chrono::milliseconds x11Limit) {
             waylandPluginInstalled()};
 }
 
+DisplayOptions displayOptionsOf(const std::optional<std::string>& platform,
+                                const std::optional<std::string>& x11Display) {
+    const auto local = [](const std::optional<std::string>& text) -> std::optional<QString> {
+        if (!text) return std::nullopt;
+        return QString::fromLocal8Bit(*text);
+    };
+    return {local(platform), local(x11Display)};
+}
+
 PlatformChoice choosePlatform(const DisplayOptions& options, const DisplayEnvironment& environment,
                               const DisplayProbes& probes, const std::string& programName) {
     // The option comes before the variable, as in Qt.

@@ -29,6 +29,10 @@ struct DisplayOptions {
     std::optional<QString> x11Display;
 };
 
+// The options as the program's command line hands them over, in the local encoding.
+DisplayOptions displayOptionsOf(const std::optional<std::string>& platform,
+                                const std::optional<std::string>& x11Display);
+
 // Whether a display answers, and whether Qt can speak Wayland at all.
 struct DisplayProbes {
     std::function<bool(const QString& waylandDisplay)> waylandAnswers;

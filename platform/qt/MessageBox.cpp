@@ -41,15 +41,29 @@ void widenText(QMessageBox& box, const QString& text) {
 
 }  // namespace
 
-void prepareMessageBox(QMessageBox& box, std::string_view caption, std::string_view text) {
-    const QString shown = displayText(text);
+namespace {
+
+void prepareShown(QMessageBox& box, const QString& caption, const QString& shown) {
     box.setObjectName(QStringLiteral("messageBox"));
-    box.setWindowTitle(fromCp1252(caption));
+    box.setWindowTitle(caption);
     box.setIcon(QMessageBox::NoIcon);
     box.setTextFormat(Qt::PlainText);
     box.setText(shown);
     box.setStandardButtons(QMessageBox::Ok);
     widenText(box, shown);
+}
+
+}  // namespace
+
+void prepareMessageBox(QMessageBox& box, std::string_view caption, std::string_view text) {
+    prepareShown(box, fromCp1252(caption), displayText(text));
+}
+
+void showUtf8Message(std::string_view caption, std::string_view utf8Text) {
+    QMessageBox box;
+    prepareShown(box, QString::fromUtf8(caption.data(), static_cast<qsizetype>(caption.size())),
+                 QString::fromUtf8(utf8Text.data(), static_cast<qsizetype>(utf8Text.size())));
+    box.exec();
 }
 
 }  // namespace torvek::qt

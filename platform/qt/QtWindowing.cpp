@@ -94,6 +94,14 @@ void QtWindowing::keepPaintedUntil(const std::function<bool()>& ready) {
 
 // Over the main window (else the login window) as its parent, so that a compositor that
 // ignores where a parentless window asks to be still puts the message over the program.
+bool QtWindowing::outOfSight() {
+    if (const auto main = windows_.find(WindowId::Main);
+        main != windows_.end() && main->second->isMinimized()) {
+        return true;
+    }
+    return QApplication::activeWindow() == nullptr;
+}
+
 void QtWindowing::showMessage(std::string_view caption, std::string_view text) {
     QWidget* parent = nullptr;
     for (WindowId id : {WindowId::Main, WindowId::Login, WindowId::Connecting}) {

@@ -55,6 +55,7 @@ public:
     void appendLine(int control, std::string_view line) override;
     void removeTooltips() override;
 
+    bool outOfSight() override;
     void showMessage(std::string_view caption, std::string_view text) override;
 
     bool loadPicture(std::span<const std::uint8_t> bitmapFile) override;

@@ -175,5 +175,39 @@ TEST_F(MonitorLoop, NotificationsHoldTheScheduleUntilClosed) {
     EXPECT_EQ(state.nextPollTick, tickAfter(startTick + 1'000u + 30'000u, 10'000));
 }
 
+// Whether a poll's notifications also go to the desktop is judged once, before its first
+// window opens (which takes the focus): both of two changes are handed on, each before its
+// window; a main window in sight sends none; the status asked for afterwards is never sent.
+class DesktopLoop : public test::LoopFixture, public testing::WithParamInterface<bool> {};
+
+TEST_P(DesktopLoop, NotificationsAreJudgedOncePerPollBeforeItsWindows) {
+    const bool outOfSight = GetParam();
+    fp.ui.outOfSightNow = outOfSight;
+    std::vector<std::size_t> windowsBefore;
+    fp.desktop.onNotify = [&](const DesktopNotice&) {
+        windowsBefore.push_back(fp.ui.messages.size());
+    };
+    closeAtWait = 4;
+    atWait[1] = [this] {
+        fp.transport.script = test::boardAnswering({.port1 = "1", .port2 = "0"});
+    };
+    atWait[3] = [this] { fp.ui.click(control::mailButton); };
+    EXPECT_EQ(runFromMainWindow(), 0);
+    ASSERT_EQ(fp.ui.messages.size(), 3u);
+    EXPECT_EQ(fp.ui.outOfSightQueries, 1);
+    EXPECT_EQ(state.notification.toDesktop, 0);
+    if (!outOfSight) {
+        EXPECT_TRUE(fp.desktop.sent.empty());
+        return;
+    }
+    ASSERT_EQ(fp.desktop.sent.size(), 2u);
+    EXPECT_EQ(windowsBefore, (std::vector<std::size_t>{0, 1}));
+    EXPECT_EQ(fp.ui.messages[0].text.substr(0, fp.desktop.sent[0].summary.size()),
+              fp.desktop.sent[0].summary);
+    EXPECT_NE(fp.desktop.sent[1].body.find("Digital-Eingang Nr. 2"), std::string::npos);
+}
+
+INSTANTIATE_TEST_SUITE_P(Sight, DesktopLoop, testing::Bool());
+
 }  // namespace
 }  // namespace torvek

@@ -73,6 +73,8 @@ public:
     int pictureDraws = 0;
     bool pictureLoaded = false;
     bool tooltipsRemoved = false;
+    bool outOfSightNow = false;  // what outOfSight answers
+    int outOfSightQueries = 0;
 
     bool isOpen(WindowId id) const;
     FakeControl& control(int number);
@@ -95,6 +97,10 @@ public:
     void clearLines(int control) override;
     void appendLine(int control, std::string_view line) override;
     void removeTooltips() override;
+    bool outOfSight() override {
+        ++outOfSightQueries;
+        return outOfSightNow;
+    }
     void showMessage(std::string_view caption, std::string_view text) override;
     bool loadPicture(std::span<const std::uint8_t> bitmapFile) override;
     void drawPicture(WindowId window, int x, int y) override;
@@ -188,6 +194,18 @@ public:
     void waitUntilFinished() override {}
 };
 
+// Keeps every notice handed to the desktop.
+class FakeDesktopNotifier : public DesktopNotifier {
+public:
+    std::vector<DesktopNotice> sent;
+    std::function<void(const DesktopNotice&)> onNotify;  // runs as each notice is handed on
+
+    void notify(const DesktopNotice& notice) override {
+        sent.push_back(notice);
+        if (onNotify) onNotify(notice);
+    }
+};
+
 // All fakes together with the Platform that hands them out.
 struct FakePlatform {
     explicit FakePlatform(History history = History::Kept) : ui(history) {}
@@ -198,7 +216,8 @@ struct FakePlatform {
     FakeProcess process;
     FakeTransport transport;
     InlineWorker worker;
-    Platform platform{ui, clock, sound, process, transport, worker};
+    FakeDesktopNotifier desktop;
+    Platform platform{ui, clock, sound, process, transport, worker, desktop};
 };
 
 }  // namespace torvek::fake

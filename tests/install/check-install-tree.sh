@@ -35,13 +35,15 @@ doc=$prefix/share/doc/torvek
 
 check "torvek is installed and executable" test -x "$prefix/bin/torvek"
 
-# The installed client's command line, with no display at all: STATUS, then what standard output
-# and standard error must match (extended regular expressions over the whole text, lines joined
-# by blanks; ^$: empty).
+# The installed client's command line, with no display at all and the settings files in
+# $prefix/.user and $prefix/.system only: STATUS, then what standard output and standard error
+# must match (extended regular expressions over the whole text, lines joined by blanks; ^$: empty).
+user_conf=$prefix/.user/torvek/torvek.conf
 with_env=()
 answers() {   # answers STATUS OUT-REGEX ERR-REGEX ARGS...
     local want=$1 out=$2 err=$3 status=0; shift 3
-    env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM "${with_env[@]}" timeout "${limit:-30}" \
+    env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM XDG_CONFIG_HOME="$prefix/.user" \
+        XDG_CONFIG_DIRS="$prefix/.system" "${with_env[@]}" timeout "${limit:-30}" \
         "$prefix/bin/torvek" "$@" >"$prefix/.stdout" 2>"$prefix/.stderr" </dev/null || status=$?
     echo "status $status; stdout:"; cat "$prefix/.stdout"; echo "stderr:"; cat "$prefix/.stderr"
     local printed errors
@@ -78,6 +80,21 @@ check "torvek with neither display there names both and ends with status 1" \
     1 '^$' "^torvek: cannot open the display torvek-gone or :$absent \$" --port 50290
 check "torvek with QT_QPA_PLATFORM=xcb and no X server names the display" \
     answers_in "QT_QPA_PLATFORM=xcb DISPLAY=:$absent" 1 '^$' "^torvek: cannot open the display :$absent \$"
+check "torvek --help names the settings files" \
+    answers 0 'XDG_CONFIG_HOME/torvek/torvek.conf.*XDG_CONFIG_DIRS' '^$' --help
+# The settings files, read before the missing display is reported.
+example=$prefix/share/doc/torvek/examples/torvek.conf
+check "the example settings file is installed" test -f "$example"
+mkdir -p "$(dirname "$user_conf")"
+cp "$example" "$user_conf"
+check "the example settings file reads without a complaint" \
+    answers 1 '^$' '^torvek: no display: ' --port 50290
+printf 'host = board\nport = 0\n' >"$user_conf"
+check "a bad value in the settings file names its line and ends with status 2" \
+    answers 2 '^$' "^torvek: $user_conf, line 2: port wants a port number from 1 to 65535, not \"0\" \$"
+rm "$user_conf" && mkdir "$user_conf"
+check "a folder in the settings file's place ends with status 2" \
+    answers 2 '^$' "^torvek: $user_conf: cannot be read: it is a folder \$"
 check "torvek-boardsim is installed and runs" "$prefix/bin/torvek-boardsim" --help
 check "torvek-boardsim --version prints its name and version" \
     test "$("$prefix/bin/torvek-boardsim" --version)" = "$("$prefix/bin/torvek" --version | sed 's/^torvek/torvek-boardsim/')"

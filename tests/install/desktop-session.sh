@@ -72,8 +72,15 @@ start_simulator() {
 }
 
 # start_client PROGRAM [ARGS...]: the client on the real xcb platform; its id in client_pid.
+# Its settings folders ($session_dir/config, $session_dir/config-system) and runtime folder are
+# the session's, and its session bus is $session_bus (none unless a test starts one): nothing
+# of the machine's own settings or desktop is reached.
 start_client() {
-    QT_QPA_PLATFORM=xcb "$@" >"$session_dir/client.log" 2>&1 &
+    mkdir -p "$session_dir/config" "$session_dir/config-system"
+    mkdir -p -m 700 "$session_dir/runtime"
+    QT_QPA_PLATFORM=xcb XDG_CONFIG_HOME="$session_dir/config" \
+        XDG_CONFIG_DIRS="$session_dir/config-system" XDG_RUNTIME_DIR="$session_dir/runtime" \
+        DBUS_SESSION_BUS_ADDRESS="${session_bus:-}" "$@" >"$session_dir/client.log" 2>&1 &
     client_pid=$!
     session_pids+=("$client_pid")
 }
@@ -142,4 +149,19 @@ setup_private_network() {
     [ "$(ip -o link show | wc -l)" -eq 1 ] || return 1
     ip link set lo up || return 1
     case $1 in 127.*) ;; *) ip addr add "$1/32" dev lo || return 1 ;; esac
+}
+
+# installed_session HOST BUILD-DIR CMAKE SCRIPT ARGS...: for a test script that starts the
+# installed programs: runs SCRIPT ARGS again inside a private network namespace with HOST on its
+# loopback (exit status 77, skipped, where none can be made: the client never reaches the real
+# network), then begins a session and installs the build into $prefix.
+installed_session() {
+    local host=$1 build=$2 cmake=$3; shift 3
+    in_private_network "$host" "$@" ||
+        { echo "SKIP: no private network namespace can be made here"; exit 77; }
+    setup_private_network "$host" ||
+        { echo "SKIP: the private network namespace cannot carry $host"; exit 77; }
+    begin_session
+    prefix=$session_dir/prefix
+    "$cmake" --install "$build" --prefix "$prefix" >/dev/null
 }

@@ -3,7 +3,8 @@
 # display (Xvfb, Qt's xcb platform), inside a private network namespace where the simulator
 # listens at the client's built-in board address. Widget tests run offscreen; this one finds
 # what only a real display shows: a missing platform plugin, a crash while creating a window.
-#   launch-installed.sh BUILD-DIR CMAKE HOST PORT cancel|connect|options|silent-ping [WM-PING]
+#   launch-installed.sh BUILD-DIR CMAKE HOST PORT cancel|connect|options|silent-ping|bad-settings
+#                       [WM-PING]
 #     cancel:      the login window appears; "Abbrechen" ends the program with status 0.
 #     connect:     the password opens the main window; "QUIT" ends the program with status 0.
 #     options:     as connect, with the simulator at a port the system picks and the client told
@@ -11,6 +12,9 @@
 #     silent-ping: as connect, but first the board falls silent in the middle of the session,
 #                  and while a poll waits for it the main window answers every ping of the
 #                  desktop (sent by the WM-PING helper, as a window manager does) in time.
+#     bad-settings: a settings file with a bad port: an "AVR-NET-IO: Problem" window instead of
+#                  the login, and once it is closed the client ends with status 2, its standard
+#                  error naming the file's line.
 # Exit status 77 (skipped) where no private network namespace can be made: the client is never
 # started on the real network.
 set -euo pipefail
@@ -18,14 +22,7 @@ build=$1 cmake=$2 host=$3 port=$4 mode=$5 wm_ping=${6:-}
 here=$(cd "$(dirname "$0")" && pwd)
 source "$here/desktop-session.sh"
 
-in_private_network "$host" "$here/$(basename "$0")" "$@" ||
-    { echo "SKIP: no private network namespace can be made here"; exit 77; }
-setup_private_network "$host" ||
-    { echo "SKIP: the private network namespace cannot carry $host"; exit 77; }
-
-begin_session
-prefix=$session_dir/prefix
-"$cmake" --install "$build" --prefix "$prefix" >/dev/null
+installed_session "$host" "$build" "$cmake" "$here/$(basename "$0")" "$@"
 
 fail() {
     echo "FAIL: $*" >&2
@@ -62,7 +59,25 @@ else
     start_simulator "$simulator" --host "$host" --port "$port" --control-port 0 "${allow[@]}"
 fi
 control_port=$(sed -n 's/.*control on 127\.0\.0\.1:\([0-9]*\).*/\1/p' "$session_dir/simulator.log")
+if [ "$mode" = bad-settings ]; then
+    conf=$session_dir/config/torvek/torvek.conf
+    mkdir -p "$(dirname "$conf")"
+    printf '# the board\nport = 0\n' >"$conf"
+fi
 start_client "$prefix/bin/torvek" "${client_args[@]}"
+
+if [ "$mode" = bad-settings ]; then
+    problem=$(find_window 'AVR-NET-IO: Problem') || fail "no problem window for the bad settings file"
+    ! xdotool search --onlyvisible --name '^AVR-NET-IO: Passwortabfrage$' >/dev/null 2>&1 ||
+        fail "the login window opened"
+    xdotool windowfocus --sync "$problem" key Return
+    wait_client_end 20 || fail "the client did not end after the problem window"
+    [ "$client_status" -eq 2 ] || fail "the client ended with status $client_status, not 2"
+    grep -qxF "torvek: $conf, line 2: port wants a port number from 1 to 65535, not \"0\"" \
+        "$session_dir/client.log" || fail "standard error does not name the bad line"
+    echo "the problem window came instead of the login; the client ended with status 2"
+    exit 0
+fi
 
 login=$(find_window 'AVR-NET-IO: Passwortabfrage') || fail "the login window did not appear"
 echo "login window $login appeared"

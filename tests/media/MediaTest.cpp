@@ -62,7 +62,8 @@ protected:
     fake::FakeProcess process;
     fake::FakeTransport transport;
     fake::InlineWorker worker;
-    Platform platform{ui, clock, sound, process, transport, worker};
+    fake::FakeDesktopNotifier desktop;
+    Platform platform{ui, clock, sound, process, transport, worker, desktop};
 };
 
 TEST_F(MediaTest, LoadsThePictureAndTheClick) {

@@ -111,7 +111,7 @@ TEST_P(DispatchTest, PresentsOnlyWhenBothFlagsAreOneAndAlwaysReturnsToIdle) {
     MonitorState state = polledState();
     state.settings.mailEnabled = GetParam().mailEnabled;
     state.notification = {"Betreff", "Text\r\n", GetParam().pending, "05.03.2012", "14:07:09"};
-    dispatchNotification(state, fakes.ui);
+    dispatchNotification(state, fakes.platform);
     if (GetParam().presented) {
         ASSERT_EQ(fakes.ui.messages.size(), 1u);
         EXPECT_EQ(fakes.ui.messages[0].caption, "TestFenster");

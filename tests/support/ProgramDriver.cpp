@@ -22,6 +22,7 @@
 #include "platform/system/ThreadWorker.h"
 #include "simulator/ControlChannel.h"
 #include "state/MonitorState.h"
+#include "tests/fakes/FakePlatform.h"
 
 namespace torvek::test {
 
@@ -139,7 +140,8 @@ std::optional<int> ProgramDriver::run() {
     WatchedWorker worker(ui);
     worker_ = &worker;
     MonitorState state;
-    Platform platform{ui, clock, sound_, process, transport, worker};
+    fake::FakeDesktopNotifier desktop;
+    Platform platform{ui, clock, sound_, process, transport, worker, desktop};
     std::optional<int> status;
     try {
         startUp(state, platform, settings_);

@@ -1,0 +1,45 @@
+#pragma once
+// The desktop's notifications through org.freedesktop.Notifications on the session bus. Every
+// bus call is asynchronous and made from a thread of its own, which also connects to the bus,
+// so the window thread never waits: not for a bus that is missing, nor a service that errs or
+// is slow. It never starts a bus.
+
+#include <QDBusMessage>
+#include <QString>
+#include <memory>
+
+#include "platform/DesktopNotifier.h"
+
+namespace torvek::qt {
+
+// What the notifications name: the program, its icon and its desktop entry.
+struct NotifierNames {
+    QString application;
+    QString icon;
+    QString desktopEntry;
+};
+
+// The Notify call for one notice: the texts from Windows-1252, the body with &, < and >
+// escaped (the service may read it as markup), replacing the notification replacesId (0: none).
+QDBusMessage notifyCall(const DesktopNotice& notice, uint replacesId, const NotifierNames& names);
+
+// The session bus's address as Qt would find it: DBUS_SESSION_BUS_ADDRESS, else the socket
+// $XDG_RUNTIME_DIR/bus where there is one; empty when there is no bus.
+QString sessionBusAddress();
+
+class DbusNotifier : public DesktopNotifier {
+public:
+    // Needs a QCoreApplication; nothing touches the bus before the first notice.
+    explicit DbusNotifier(NotifierNames names);
+    ~DbusNotifier() override;
+    DbusNotifier(const DbusNotifier&) = delete;
+    DbusNotifier& operator=(const DbusNotifier&) = delete;
+
+    void notify(const DesktopNotice& notice) override;
+
+private:
+    class BusSide;
+    std::unique_ptr<BusSide> bus_;
+};
+
+}  // namespace torvek::qt

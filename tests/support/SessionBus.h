@@ -1,0 +1,78 @@
+#pragma once
+// A session bus of the test's own and a notification service of ours on it, so that the
+// desktop's notifications are tested against something real and never reach the bus of the
+// machine that runs the tests.
+
+#include <QDBusConnection>
+#include <QDBusVirtualObject>
+#include <QProcess>
+#include <QString>
+#include <QStringList>
+#include <QTemporaryDir>
+#include <QVariantMap>
+#include <functional>
+#include <vector>
+
+namespace torvek::test {
+
+// dbus-daemon on a socket in a folder of its own, with a session bus's configuration but no
+// service activation: nothing on the machine is started by a call to a missing service.
+class PrivateSessionBus {
+public:
+    PrivateSessionBus();
+    ~PrivateSessionBus();
+    PrivateSessionBus(const PrivateSessionBus&) = delete;
+    PrivateSessionBus& operator=(const PrivateSessionBus&) = delete;
+
+    bool running() const { return !address_.isEmpty(); }
+    const QString& address() const { return address_; }
+    QString folder() const { return folder_.path(); }
+    // Why it is not running.
+    const QString& problem() const { return problem_; }
+    qint64 daemonPid() const { return daemon_.processId(); }
+
+private:
+    QTemporaryDir folder_;
+    QProcess daemon_;
+    QString address_;
+    QString problem_;
+};
+
+struct NotifyCall {
+    QString application;
+    uint replacesId = 0;
+    QString icon;
+    QString summary;
+    QString body;
+    QStringList actions;
+    QVariantMap hints;
+    int expireTimeout = 0;
+    QString signature;  // of the whole call, as D-Bus typed it
+};
+
+// org.freedesktop.Notifications that keeps every Notify call and answers with the next id,
+// or the replaced one; on a connection of its own, served by the thread that made it.
+class NotificationRecorder : public QDBusVirtualObject {
+public:
+    explicit NotificationRecorder(const QString& busAddress);
+    ~NotificationRecorder() override;
+
+    bool ready() const { return ready_; }
+    std::vector<NotifyCall> calls;
+    bool answers = true;  // false: a service that never replies
+    std::function<void(const NotifyCall&)> onCall;
+
+    QString introspect(const QString& path) const override;
+    bool handleMessage(const QDBusMessage& message, const QDBusConnection& connection) override;
+
+private:
+    QDBusConnection connection_;
+    bool ready_ = false;
+    uint lastId_ = 0;
+};
+
+// One line per call, tab-separated: summary, body, icon, application, replaces id, urgency,
+// desktop-entry, the call's signature. For the recording program and the scripts that read it.
+QString recordLine(const NotifyCall& call);
+
+}  // namespace torvek::test
