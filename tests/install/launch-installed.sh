@@ -89,7 +89,9 @@ cancel)
 connect | options)
     open_main_window
     if [ "$mode" = options ]; then
-        grep -qi "command \"getstatus\"" "$session_dir/simulator.log" || fail "the simulator saw no poll"
+        # The first poll runs beside the window, so it may still be on its way.
+        wait_until "grep -qi 'command \"getstatus\"' '$session_dir/simulator.log'" 300 ||
+            fail "the simulator saw no poll"
         echo "the simulator at the port given on the command line answered the client"
     fi
     click "$main" 205 540                       # "QUIT"
