@@ -1,5 +1,6 @@
 #include "app/StartSettings.h"
 
+#include <cstdint>
 #include <filesystem>
 #include <string_view>
 
