@@ -32,10 +32,15 @@ export CMAKE_CXX_COMPILER_LAUNCHER=ccache
 started=$SECONDS
 times_file=$(mktemp)
 step_names=() step_starts=() step_cpus=()
+# The seconds of user and system time of ended commands, from what `times` wrote to a file (it
+# runs in the shell itself: in a subshell it would count that subshell's children only).
+processor_seconds() {
+    awk 'NR == 2 { for (i = 1; i <= 2; i++) { split($i, t, /[ms]/); n += t[1] * 60 + t[2] }
+                   printf "%.0f", n }' "$1"
+}
 cpu_so_far() {
     times >"$times_file"
-    cpu=$(awk 'NR == 2 { n = 0; for (i = 1; i <= 2; i++) { split($i, t, /[ms]/); n += t[1] * 60 + t[2] }
-                         printf "%.0f", n }' "$times_file")
+    cpu=$(processor_seconds "$times_file")
 }
 step() {
     cpu_so_far
@@ -114,9 +119,7 @@ build_behind() {
             cmake --build "$dir" -j "$jobs" >"$dir/build.log" 2>&1 && status=0 || status=$?
         fi
         times >"$dir/build.times"
-        echo "$status $((SECONDS - start)) $(awk 'NR == 2 { n = 0; for (i = 1; i <= 2; i++) {
-            split($i, t, /[ms]/); n += t[1] * 60 + t[2] } printf "%.0f", n }' "$dir/build.times")" \
-            >"$dir/build.status"
+        echo "$status $((SECONDS - start)) $(processor_seconds "$dir/build.times")" >"$dir/build.status"
     done
 }
 
@@ -153,7 +156,7 @@ configure build-asan -DTORVEK_SANITIZE=ON
 configure build-tsan -DTORVEK_TSAN=ON
 source fuzz/targets.sh
 rm -f build-asan/build.status build-tsan/build.status "$fuzz_build_dir/build.status"
-export -f build_behind fuzz_build
+export -f build_behind fuzz_build processor_seconds
 export jobs fuzz_build_dir
 setsid --fork nice -n 10 bash -c 'echo $$ >"$1" && build_behind' sh "$behind_pid_file"
 until [ -s "$behind_pid_file" ]; do sleep 0.1; done

@@ -2,8 +2,9 @@
 # Times ./test.sh as a newcomer first meets it: a fresh clone of this checkout's last commit in a
 # temporary folder, an empty compiler cache, CI=true. Prints, once it has ended, the steps with
 # the times they started and test.sh's table of every step's wall and processor seconds, with the
-# load average before and after (the wall figures hold only on an idle machine, the processor figures hardly move
-# with the load). Packages are installed as test.sh does; the ones already there are not timed.
+# load average before and after: the wall figures hold only on an idle machine, the processor
+# figures move much less with the load. Packages are installed as test.sh does; those already
+# there cost no time.
 # The whole output stays in $TMPDIR/torvek-fresh-clone.log.
 set -euo pipefail
 cd "$(dirname "$0")/.."
