@@ -27,8 +27,8 @@ export CCACHE_SLOPPINESS=${CCACHE_SLOPPINESS:+$CCACHE_SLOPPINESS,}pch_defines,ti
 export CMAKE_CXX_COMPILER_LAUNCHER=ccache
 
 # Each step prints when it started, in seconds and in the processor time (user and system) that
-# the commands ended so far have taken: the first figure grows on a busy machine, the second
-# hardly. At the end every step's share of both is listed.
+# the commands ended so far have taken: the first figure grows with the machine's load, the second
+# much less. At the end every step's share of both is listed.
 started=$SECONDS
 times_file=$(mktemp)
 step_names=() step_starts=() step_cpus=()
