@@ -10,6 +10,7 @@
 
 #include "platform/qt/Bitmap.h"
 #include "platform/qt/ControlFactory.h"
+#include "platform/qt/Cp1252.h"
 #include "platform/qt/MessageBox.h"
 #include "platform/qt/Palette.h"
 #include "platform/qt/TopLevelWindow.h"
@@ -64,6 +65,14 @@ void QtWindowing::closeWindow(WindowId window) {
 void QtWindowing::closeAllWindows() {
     while (!windows_.empty())
         closeWindow(windows_.begin()->first);
+}
+
+// An unchanged title is left alone, so a poll does not make the window manager redraw it.
+void QtWindowing::setWindowTitle(WindowId window, std::string_view title) {
+    const auto it = windows_.find(window);
+    if (it == windows_.end()) return;
+    const QString text = fromCp1252(title);
+    if (it->second->windowTitle() != text) it->second->setWindowTitle(text);
 }
 
 Event QtWindowing::waitForEvent(int timeoutMs) {

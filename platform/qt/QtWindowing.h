@@ -37,6 +37,7 @@ public:
     bool addControl(WindowId window, const ControlSpec& layout) override;
     void closeWindow(WindowId window) override;
     void closeAllWindows() override;
+    void setWindowTitle(WindowId window, std::string_view title) override;
 
     Event waitForEvent(int timeoutMs) override;
     void keepPaintedUntil(const std::function<bool()>& ready) override;
