@@ -60,6 +60,7 @@ void finishPoll(MonitorState& state, Platform& platform, const MonitorLoop& loop
     decodePollReplies(state, loop.traffic.pollReplies());
     refreshDisplay(state, platform.ui);
     playClickSound(state, platform.sound);
+    detectBoardLinkChanges(state, platform);
     detectDigitalChanges(state, platform);
     detectAnalogChanges(state, platform);
     state.nextPollTick = tickAfter(platform.clock.tickMs(), state.settings.pollIntervalMs);

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "media/Media.h"
+#include "monitor/ChangeDetection.h"
 #include "monitor/Composition.h"
 
 namespace torvek {
@@ -51,6 +52,21 @@ void finishChangeNotification(MonitorState& state, Windowing& ui, Text& referenc
     dispatchNotification(state, ui);
 }
 
+bool readyToCompare(LatestReply latestReply, std::int32_t& hasReference, Text& reference,
+                    const Text& current) {
+    if (latestReply != LatestReply::received) return false;
+    if (hasReference == 1) return true;
+    reference = current;
+    hasReference = 1;
+    return false;
+}
+
+void takeFirstReference(LatestReply latestReply, std::int32_t& hasReference, Text& reference,
+                        const Text& current) {
+    reference = current;
+    hasReference = latestReply == LatestReply::received ? 1 : 0;
+}
+
 void dispatchNotification(MonitorState& state, Windowing& ui) {
     PendingNotification& n = state.notification;
     if (n.pending == 1 && state.settings.mailEnabled == 1) {
@@ -63,7 +79,8 @@ void dispatchNotification(MonitorState& state, Windowing& ui) {
 }
 
 void composeStatusNotification(MonitorState& state, Platform& platform) {
-    beginNotification(state, platform.clock, "Status");
+    beginNotification(state, platform.clock,
+                      state.reach.silent == 1 ? "Status, keine Verbindung zum Board" : "Status");
     // The body is empty after every dispatch, so it becomes the status report alone.
     completeNotification(state);
     playClickSound(state, platform.sound);
