@@ -31,8 +31,11 @@ void showBoardInfo(const MonitorState& state, Windowing& ui) {
     const BoardInfo& board = state.board;
     const bool anyKept =
         std::ranges::find(board.latestReplies, LatestReply::missed) != board.latestReplies.end();
-    ui.setText(control::boardInfoLabel,
-               board.anyTextReceived == 1 ? boardInfoText(board) : boardInfoStartText());
+    if (board.anyTextReceived == 1) {
+        ui.setText(control::boardInfoLabel, boardInfoText(board));
+    } else {
+        ui.setText(control::boardInfoLabel, boardInfoStartText());
+    }
     ui.setTextColour(control::boardInfoLabel,
                      anyKept ? state.settings.colorGrey : state.settings.colorBlue);
 }
@@ -75,11 +78,11 @@ std::string boardInfoText(const BoardInfo& board) {
            "Gateway: " + board.gatewayText;
 }
 
-std::string boardInfoStartText() {
+std::string_view boardInfoStartText() {
     return kBoardInfoStartText;
 }
 
-std::string mainWindowTitle(const BoardReach& reach) {
+std::string_view mainWindowTitle(const BoardReach& reach) {
     return reach.silent == 1 ? kNoBoardTitle : kTitle;
 }
 

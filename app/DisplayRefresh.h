@@ -1,6 +1,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 
 #include "platform/Windowing.h"
 #include "state/MonitorState.h"
@@ -17,8 +18,8 @@ void pollAndRefresh(MonitorState& state, Windowing& ui);
 // The text of the board-information label built from the last settings replies, and the one it
 // shows until the board has sent any of them.
 std::string boardInfoText(const BoardInfo& board);
-std::string boardInfoStartText();
+std::string_view boardInfoStartText();
 // The main window's title: it says so when the latest poll got no reply at all.
-std::string mainWindowTitle(const BoardReach& reach);
+std::string_view mainWindowTitle(const BoardReach& reach);
 
 }  // namespace torvek

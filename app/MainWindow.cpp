@@ -62,8 +62,8 @@ void addOutputRows(std::vector<ControlSpec>& out, const MonitorState& state) {
 
 void addEndAndInfo(std::vector<ControlSpec>& out) {
     out.push_back(boxed(23, 160, 500, 90, "Programmende:", Align::Centre));
-    out.push_back(label(control::boardInfoLabel, 280, 390, 130, 160, boardInfoStartText(),
-                        Align::Left, true));
+    out.push_back(label(control::boardInfoLabel, 280, 390, 130, 160,
+                        std::string(boardInfoStartText()), Align::Left, true));
     out.push_back(
         withTooltip({control::quitButton, ControlKind::PushButton, 170, 530, 70, 20, "QUIT"},
                     "Programm beenden"));
@@ -155,7 +155,8 @@ std::string countdownText(std::int32_t seconds) {
 }
 
 WindowSpec mainWindowSpec() {
-    return {WindowId::Main, mainWindowTitle(BoardReach{}), 420, 560, Frame::SystemMenuMinimize};
+    return {WindowId::Main, std::string(mainWindowTitle(BoardReach{})), 420, 560,
+            Frame::SystemMenuMinimize};
 }
 
 std::vector<ControlSpec> mainWindowControls(const MonitorState& state) {

@@ -39,6 +39,7 @@ bool QtWindowing::openWindow(const WindowSpec& layout) {
     window->raise();
     window->activateWindow();
     windows_.emplace(layout.id, std::move(window));
+    titles_[layout.id] = layout.title;
     return true;
 }
 
@@ -67,12 +68,15 @@ void QtWindowing::closeAllWindows() {
         closeWindow(windows_.begin()->first);
 }
 
-// An unchanged title is left alone, so a poll does not make the window manager redraw it.
+// An unchanged title is left alone: a poll sets it every time, and neither the conversion nor
+// the window manager's redraw is wanted then.
 void QtWindowing::setWindowTitle(WindowId window, std::string_view title) {
     const auto it = windows_.find(window);
     if (it == windows_.end()) return;
-    const QString text = fromCp1252(title);
-    if (it->second->windowTitle() != text) it->second->setWindowTitle(text);
+    std::string& shown = titles_[window];
+    if (shown == title) return;
+    shown.assign(title);
+    it->second->setWindowTitle(fromCp1252(title));
 }
 
 Event QtWindowing::waitForEvent(int timeoutMs) {

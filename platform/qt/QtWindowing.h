@@ -81,6 +81,7 @@ private:
     MessagePresenter presenter_;
     EventQueue events_;
     std::map<WindowId, std::unique_ptr<QWidget>> windows_;
+    std::map<WindowId, std::string> titles_;  // as last set
     std::map<int, Control> controls_;
     std::map<WindowId, QPointer<QLabel>> pictureLabels_;
     QPixmap picture_;
