@@ -78,6 +78,8 @@ void takeReply(PollProgress& poll, int exchange, const std::string& text);
 // A failed exchange: what it decides keeps its value and turns grey.
 void takeFailure(PollProgress& poll, int exchange);
 void takeOutcome(PollProgress& poll, int exchange, const std::optional<std::string>& text);
+// Where the window stands before the first poll: every polled value shows its start text.
+PollProgress startProgress();
 // A whole poll from where the last one left.
 PollProgress progressAfterPoll(const PollReceipt& receipt, PollProgress before);
 // Which of the screenTexts the reply of an exchange decides.

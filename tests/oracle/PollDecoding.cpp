@@ -196,6 +196,15 @@ void takeOutcome(PollProgress& poll, int exchange, const std::optional<std::stri
     }
 }
 
+PollProgress startProgress() {
+    PollProgress start;
+    start.screen.relays.fill("---");
+    start.screen.analogs.fill("--.--");
+    start.screen.digitals.fill("---");
+    start.screen.boardInfo = boardInfoStartText();
+    return start;
+}
+
 PollProgress progressAfterPoll(const PollReceipt& receipt, PollProgress before) {
     for (int exchange = 0; exchange < kExchangesPerPoll; ++exchange)
         takeOutcome(before, exchange, receipt[static_cast<std::size_t>(exchange)]);
