@@ -59,8 +59,7 @@ void BoardTraffic::run() {
 }
 
 void BoardTraffic::failAll() {
-    for (std::string& text : replies_.texts)
-        text.clear();
+    replies_.failAll();
     console_.received = -1;
 }
 

@@ -1,5 +1,7 @@
 #include "app/DisplayRefresh.h"
 
+#include <algorithm>
+
 #include "app/Controls.h"
 #include "board/PollCycle.h"
 
@@ -7,10 +9,35 @@ namespace torvek {
 
 namespace {
 
+constexpr const char* kTitle = "AVR-NET-IO-Torvek V1.1";
+constexpr const char* kNoBoardTitle = "AVR-NET-IO-Torvek V1.1 - keine Verbindung zum Board";
+constexpr const char* kBoardInfoStartText =
+    "Daten aus dem Board:\r\rFirmware:\ruC: ---\rVer: ---\rNIC: ---\r\r"
+    "Einstellungen:\rBoard-IP: ---\rSubnetz: ---\rGateway: ---";
+
+// A value the latest poll kept is no longer current, whatever it reads.
+Colour colourOf(const MonitorSettings& settings, LatestReply latestReply, Colour current) {
+    return latestReply == LatestReply::missed ? settings.colorGrey : current;
+}
+
 void showStatus(Windowing& ui, const MonitorSettings& settings, int label, const Text& status,
-                const Text& closedText) {
-    ui.setTextColour(label, status == closedText ? settings.colorRed : settings.colorBlue);
+                const Text& closedText, LatestReply latestReply) {
+    const Colour current = status == closedText ? settings.colorRed : settings.colorBlue;
+    ui.setTextColour(label, colourOf(settings, latestReply, current));
     ui.setText(label, status);
+}
+
+void showBoardInfo(const MonitorState& state, Windowing& ui) {
+    const BoardInfo& board = state.board;
+    const bool anyKept =
+        std::ranges::find(board.latestReplies, LatestReply::missed) != board.latestReplies.end();
+    if (board.anyTextReceived == 1) {
+        ui.setText(control::boardInfoLabel, boardInfoText(board));
+    } else {
+        ui.setText(control::boardInfoLabel, boardInfoStartText());
+    }
+    ui.setTextColour(control::boardInfoLabel,
+                     anyKept ? state.settings.colorGrey : state.settings.colorBlue);
 }
 
 }  // namespace
@@ -18,22 +45,25 @@ void showStatus(Windowing& ui, const MonitorSettings& settings, int label, const
 void refreshDisplay(const MonitorState& state, Windowing& ui) {
     const MonitorSettings& settings = state.settings;
     for (int output = 1; output <= 8; ++output) {
-        showStatus(ui, settings, control::outputStatusLabel(output),
-                   state.outputs[output - 1].status, settings.relayClosedText);
+        const OutputChannel& relay = state.outputs[output - 1];
+        showStatus(ui, settings, control::outputStatusLabel(output), relay.status,
+                   settings.relayClosedText, relay.latestReply);
     }
     for (int input = 1; input <= 4; ++input) {
         const DigitalChannel& digital = state.digitals[input - 1];
         showStatus(ui, settings, control::digitalStatusLabel(input), digital.status,
-                   digital.closedText);
+                   digital.closedText, digital.latestReply);
     }
     for (int input = 1; input <= 4; ++input) {
-        ui.setTextColour(control::analogValueLabel(input), settings.colorBlue);
+        ui.setTextColour(
+            control::analogValueLabel(input),
+            colourOf(settings, state.analogs[input - 1].latestReply, settings.colorBlue));
     }
     for (int input = 1; input <= 4; ++input) {
         ui.setText(control::analogValueLabel(input), state.analogs[input - 1].display);
     }
-    ui.setText(control::boardInfoLabel, boardInfoText(state.board));
-    ui.setTextColour(control::boardInfoLabel, settings.colorBlue);
+    showBoardInfo(state, ui);
+    ui.setWindowTitle(WindowId::Main, mainWindowTitle(state.reach));
 }
 
 void pollAndRefresh(MonitorState& state, Windowing& ui) {
@@ -46,6 +76,14 @@ std::string boardInfoText(const BoardInfo& board) {
     return "Daten aus dem Board:\r\rFirmware:\r" + board.versionText +
            "\rEinstellungen:\rBoard-IP: " + board.ipText + "Subnetz: " + board.maskText +
            "Gateway: " + board.gatewayText;
+}
+
+std::string_view boardInfoStartText() {
+    return kBoardInfoStartText;
+}
+
+std::string_view mainWindowTitle(const BoardReach& reach) {
+    return reach.silent == 1 ? kNoBoardTitle : kTitle;
 }
 
 }  // namespace torvek

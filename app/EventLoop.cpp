@@ -61,6 +61,7 @@ void finishPoll(MonitorState& state, Platform& platform, const MonitorLoop& loop
     refreshDisplay(state, platform.ui);
     playClickSound(state, platform.sound);
     judgeDesktopDelivery(state, platform);
+    detectBoardLinkChanges(state, platform);
     detectDigitalChanges(state, platform);
     detectAnalogChanges(state, platform);
     state.notification.toDesktop = 0;  // the judgement holds for this poll's notifications only

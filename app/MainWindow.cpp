@@ -3,6 +3,7 @@
 #include <string>
 
 #include "app/Controls.h"
+#include "app/DisplayRefresh.h"
 #include "app/EventLoop.h"
 #include "media/Media.h"
 #include "state/Cp1252Literal.h"
@@ -12,11 +13,7 @@ namespace torvek {
 namespace {
 
 // Texts are Windows-1252 bytes, written as they appear on screen (state/Cp1252Literal.h).
-constexpr const char* kTitle = "AVR-NET-IO-Torvek V1.1";
 constexpr const char* kNextPollPrefix = u8"Nächste Datenabfrage in "_cp1252.data();
-constexpr const char* kBoardInfoPlaceholder =
-    "Daten aus dem Board:\r\rFirmware:\ruC: ---\rVer: ---\rNIC: ---\r\r"
-    "Einstellungen:\rBoard-IP: ---\rSubnetz: ---\rGateway: ---";
 
 ControlSpec label(int number, int x, int y, int width, int height, std::string text,
                   Align align = Align::Left, bool bordered = false) {
@@ -65,8 +62,8 @@ void addOutputRows(std::vector<ControlSpec>& out, const MonitorState& state) {
 
 void addEndAndInfo(std::vector<ControlSpec>& out) {
     out.push_back(boxed(23, 160, 500, 90, "Programmende:", Align::Centre));
-    out.push_back(label(control::boardInfoLabel, 280, 390, 130, 160, kBoardInfoPlaceholder,
-                        Align::Left, true));
+    out.push_back(label(control::boardInfoLabel, 280, 390, 130, 160,
+                        std::string(boardInfoStartText()), Align::Left, true));
     out.push_back(
         withTooltip({control::quitButton, ControlKind::PushButton, 170, 530, 70, 20, "QUIT"},
                     "Programm beenden"));
@@ -158,7 +155,8 @@ std::string countdownText(std::int32_t seconds) {
 }
 
 WindowSpec mainWindowSpec() {
-    return {WindowId::Main, kTitle, 420, 560, Frame::SystemMenuMinimize};
+    return {WindowId::Main, std::string(mainWindowTitle(BoardReach{})), 420, 560,
+            Frame::SystemMenuMinimize};
 }
 
 std::vector<ControlSpec> mainWindowControls(const MonitorState& state) {

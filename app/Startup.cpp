@@ -14,6 +14,7 @@
 #include "app/PollSchedule.h"
 #include "board/LinkOperations.h"
 #include "media/Media.h"
+#include "monitor/ChangeDetection.h"
 
 namespace torvek {
 
@@ -137,9 +138,9 @@ void connectToBoard(MonitorState& state, Platform& platform) {
 
 void takeReferenceSnapshot(MonitorState& state) {
     for (DigitalChannel& d : state.digitals)
-        d.previousStatus = d.status;
+        takeFirstReference(d.latestReply, d.hasReference, d.previousStatus, d.status);
     for (AnalogChannel& a : state.analogs)
-        a.previousRaw = a.raw;
+        takeFirstReference(a.latestReply, a.hasReference, a.previousRaw, a.raw);
 }
 
 void startMonitoring(MonitorState& state, Platform& platform) {

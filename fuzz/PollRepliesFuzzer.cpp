@@ -88,41 +88,80 @@ void checkDigital(const DigitalChannel& input, const std::string& before,
     }
 }
 
+// The polled values before a poll: a reply that does not come keeps them.
+struct Polled {
+    BoardInfo board;
+    std::array<OutputChannel, 8> outputs;
+    std::array<AnalogChannel, 4> analogs;
+    std::array<DigitalChannel, 4> digitals;
+};
+
+Polled polledOf(const MonitorState& state) {
+    return {state.board, state.outputs, state.analogs, state.digitals};
+}
+
+void checkBoardTexts(const MonitorState& state, const Replies& expected,
+                     const std::array<bool, kPollSteps.size()>& came, const Polled& before,
+                     fake::FakeWindowing& ui) {
+    const BoardInfo& b = state.board;
+    const std::array<const std::string*, 4> now{&b.versionText, &b.ipText, &b.gatewayText,
+                                                &b.maskText};
+    const std::array<const std::string*, 4> then{&before.board.versionText, &before.board.ipText,
+                                                 &before.board.gatewayText, &before.board.maskText};
+    for (std::size_t i = 0; i < 4; ++i)
+        FUZZ_CHECK(*now[i] == (came[i] ? expected[i] : *then[i]));
+    FUZZ_CHECK(ui.control(control::boardInfoLabel).text ==
+               (b.anyTextReceived == 1 ? boardInfoText(b) : boardInfoStartText()));
+}
+
 void checkPoll(const MonitorState& state, const Replies& expected,
-               const std::array<std::string, 2>& digitalsBefore, fake::FakeWindowing& ui) {
-    FUZZ_CHECK(state.board.versionText == expected[0] && state.board.ipText == expected[1] &&
-               state.board.gatewayText == expected[2] && state.board.maskText == expected[3]);
-    FUZZ_CHECK(ui.control(control::boardInfoLabel).text == boardInfoText(state.board));
+               const std::array<bool, kPollSteps.size()>& came, const Polled& before,
+               fake::FakeWindowing& ui) {
+    checkBoardTexts(state, expected, came, before, ui);
     for (int output = 1; output <= 8; ++output) {
         const std::size_t at = 9 - static_cast<std::size_t>(output);  // output 4 at offset 5
         const bool closed = output <= 4 && expected[4].size() > at && expected[4][at] == '1';
         const std::string status = output > 4 ? std::string("---")
+                                   : !came[4] ? before.outputs[output - 1].status
                                    : closed   ? state.settings.relayClosedText
                                               : state.settings.relayOpenText;
         FUZZ_CHECK(state.outputs[output - 1].status == status);
         FUZZ_CHECK(ui.control(control::outputStatusLabel(output)).text == status);
     }
-    checkAnalog(state.analogs[0], expected[5], ui, 1);
-    checkAnalog(state.analogs[1], expected[6], ui, 2);
-    checkDigital(state.digitals[0], digitalsBefore[0], expected[7]);
-    checkDigital(state.digitals[1], digitalsBefore[1], expected[8]);
+    for (std::size_t i = 0; i < 2; ++i) {
+        const int number = static_cast<int>(i) + 1;
+        if (came[5 + i]) {
+            checkAnalog(state.analogs[i], expected[5 + i], ui, number);
+        } else {
+            FUZZ_CHECK(state.analogs[i].raw == before.analogs[i].raw &&
+                       state.analogs[i].display == before.analogs[i].display);
+            FUZZ_CHECK(ui.control(control::analogValueLabel(number)).colour ==
+                       state.settings.colorGrey);
+        }
+        if (came[7 + i]) {
+            checkDigital(state.digitals[i], before.digitals[i].status, expected[7 + i]);
+        } else {
+            FUZZ_CHECK(state.digitals[i].status == before.digitals[i].status);
+        }
+    }
 }
 
 void runPoll(Fixture& f, MonitorState& state, FuzzedDataProvider& input) {
     Replies expected;
+    std::array<bool, kPollSteps.size()> came{};
     for (std::size_t i = 0; i < kPollSteps.size(); ++i) {
         f.replies[i] = input.ConsumeRandomLengthString(kLongestReply);
+        came[i] = !f.replies[i].empty();
         expected[i] = kept(f.replies[i], kPollSteps[i].maxBytes);  // what one receive takes
     }
-    const std::array<std::string, 2> digitalsBefore{state.digitals[0].status,
-                                                    state.digitals[1].status};
+    const Polled before = polledOf(state);
     f.answered = 0;
     f.fakes.transport.sent.clear();
     pollBoard(state);
     FUZZ_CHECK(f.answered == kPollSteps.size() &&
                f.fakes.transport.sent.size() == kPollSteps.size());
     refreshDisplay(state, f.fakes.ui);
-    checkPoll(state, expected, digitalsBefore, f.fakes.ui);
+    checkPoll(state, expected, came, before, f.fakes.ui);
 }
 
 }  // namespace
@@ -139,6 +178,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     takeReferenceSnapshot(state);
     for (int poll = 1; poll < 4 && input.remaining_bytes() > 0; ++poll) {
         runPoll(f, state, input);
+        detectBoardLinkChanges(state, f.fakes.platform);
         detectDigitalChanges(state, f.fakes.platform);
         detectAnalogChanges(state, f.fakes.platform);
         for (const DigitalChannel& digital : state.digitals)

@@ -49,6 +49,8 @@ const Direction* directionOf(WideCount current, WideCount reference) {
 
 void reportAnalogChange(MonitorState& state, Platform& platform, std::size_t index) {
     AnalogChannel& input = state.analogs[index];
+    if (!readyToCompare(input.latestReply, input.hasReference, input.previousRaw, input.raw))
+        return;
     const WideCount current = textToInteger(input.raw);
     const WideCount reference = textToInteger(input.previousRaw);
     if (!exceedsThreshold(current, reference, input)) return;

@@ -31,6 +31,11 @@ void beginNotification(MonitorState& state, Clock& clock, NotificationKind kind,
 void setEventBody(MonitorState& state, std::string_view eventTail);
 // Appends the status report and marks the notification pending.
 void completeNotification(MonitorState& state);
+// True when the input's current value is to be compared with its reference: its reply came in
+// this poll and it had a reference. The first reply that comes becomes the reference instead,
+// without a notification; a value the poll kept is not compared at all.
+bool readyToCompare(LatestReply latestReply, std::int32_t& hasReference, Text& reference,
+                    const Text& current);
 // Completes an input's notification, takes its current value as the new reference (before the
 // window opens) and dispatches it.
 void finishChangeNotification(MonitorState& state, Platform& platform, Text& reference,

@@ -21,6 +21,8 @@ void composeDigitalEvent(MonitorState& state, Clock& clock, std::size_t index,
 
 void reportDigitalChange(MonitorState& state, Platform& platform, std::size_t index) {
     DigitalChannel& input = state.digitals[index];
+    if (!readyToCompare(input.latestReply, input.hasReference, input.previousStatus, input.status))
+        return;
     if (input.status == input.previousStatus) return;
     bool composed = false;
     if (input.status == input.closedText) {

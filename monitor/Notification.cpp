@@ -3,6 +3,7 @@
 #include <string>
 
 #include "media/Media.h"
+#include "monitor/ChangeDetection.h"
 #include "monitor/Composition.h"
 
 namespace torvek {
@@ -53,6 +54,21 @@ void finishChangeNotification(MonitorState& state, Platform& platform, Text& ref
     dispatchNotification(state, platform);
 }
 
+bool readyToCompare(LatestReply latestReply, std::int32_t& hasReference, Text& reference,
+                    const Text& current) {
+    if (latestReply != LatestReply::received) return false;
+    if (hasReference == 1) return true;
+    reference = current;
+    hasReference = 1;
+    return false;
+}
+
+void takeFirstReference(LatestReply latestReply, std::int32_t& hasReference, Text& reference,
+                        const Text& current) {
+    reference = current;
+    hasReference = latestReply == LatestReply::received ? 1 : 0;
+}
+
 void judgeDesktopDelivery(MonitorState& state, Platform& platform) {
     state.notification.toDesktop =
         state.settings.desktopNotifications == 1 && platform.ui.outOfSight() ? 1 : 0;
@@ -92,7 +108,8 @@ void dispatchNotification(MonitorState& state, Platform& platform) {
 }
 
 void composeStatusNotification(MonitorState& state, Platform& platform) {
-    beginNotification(state, platform.clock, NotificationKind::statusRequest, "Status");
+    beginNotification(state, platform.clock, NotificationKind::statusRequest,
+                      state.reach.silent == 1 ? "Status, keine Verbindung zum Board" : "Status");
     // The body is empty after every dispatch, so it becomes the status report alone.
     completeNotification(state);
     playClickSound(state, platform.sound);

@@ -14,7 +14,10 @@ void judgeDesktopDelivery(MonitorState& state, Platform& platform);
 // line, the event sentence, without the status report.
 DesktopNotice desktopNotice(const PendingNotification& notification);
 void dispatchNotification(MonitorState& state, Platform& platform);
-// Handler of "Mail senden".
+// Handler of "Mail senden"; its subject says so while the board is not answering.
 void composeStatusNotification(MonitorState& state, Platform& platform);
+// The board has not answered two polls in a row, and it has answered again.
+void composeBoardLostNotification(MonitorState& state, Platform& platform);
+void composeBoardBackNotification(MonitorState& state, Platform& platform);
 
 }  // namespace torvek

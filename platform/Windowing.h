@@ -70,6 +70,8 @@ public:
     virtual bool addControl(WindowId window, const ControlSpec& layout) = 0;
     virtual void closeWindow(WindowId window) = 0;
     virtual void closeAllWindows() = 0;
+    // The title bar's text, which a taskbar shows even while the window is minimised.
+    virtual void setWindowTitle(WindowId window, std::string_view title) = 0;
 
     // Next event of the program's windows, waiting at most timeoutMs.
     virtual Event waitForEvent(int timeoutMs) = 0;

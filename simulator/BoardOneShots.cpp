@@ -60,6 +60,7 @@ void BoardSimulator::takeInChanges(Clock::time_point now) {
         const std::lock_guard lock(mutex_);
         asked = changesAsked_;
     }
+    resetIfSwitchedOff();
     queueUnsolicitedAndEarlyEnd(now);
     applyConnectionOnce(now);
     updateListening(now);
@@ -146,6 +147,17 @@ void BoardSimulator::muteSession() {
     if (config_.verbose) logLine("client muted");
 }
 
+// A board switched off: its connection ends at once, muted or not, with nothing more sent.
+void BoardSimulator::resetIfSwitchedOff() {
+    if (!session_) return;
+    {
+        const std::lock_guard lock(mutex_);
+        if (fault_.kind != FaultKind::off) return;
+    }
+    net::resetConnection(session_->fd);
+    closeSession();
+}
+
 void BoardSimulator::updateListening(Clock::time_point now) {
     Listening wanted = Listening::normal;
     {
@@ -155,6 +167,7 @@ void BoardSimulator::updateListening(Clock::time_point now) {
             wanted = listenPause_->kind == OneShotKind::refuse ? Listening::refusing
                                                                : Listening::ignoring;
         }
+        if (fault_.kind == FaultKind::off) wanted = Listening::refusing;
         listenWakeAt_ = listenPause_ ? std::optional(listenPause_->until) : std::nullopt;
     }
     if (wanted == listening_ || switchListening(wanted)) return;

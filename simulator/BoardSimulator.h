@@ -110,6 +110,7 @@ private:
     AfterSend countConnectionOnce();
     void applyConnectionOnce(Clock::time_point now);
     void muteSession();
+    void resetIfSwitchedOff();
     void updateListening(Clock::time_point now);
     bool switchListening(Listening wanted);
     void takeInChanges(Clock::time_point now);

@@ -12,7 +12,7 @@ constexpr std::string_view kWord = "fault";
 // No kind: "unsolicited", which sets no mode but sends its bytes once.
 using FaultWord = ModeRow<std::optional<FaultKind>>;
 
-constexpr std::array<FaultWord, 9> kFaultWords{{
+constexpr std::array<FaultWord, 10> kFaultWords{{
     {FaultKind::none, {"none", Argument::none, "", 0, 0, false, "answer like the board"}},
     {FaultKind::silent, {"silent", Argument::none, "", 0, 0, false, "read commands, never answer"}},
     {FaultKind::delay,
@@ -32,6 +32,9 @@ constexpr std::array<FaultWord, 9> kFaultWords{{
     {FaultKind::reply,
      {"reply", Argument::bytes, "BYTES", 1, kMaxModeBytes, false,
       "answer every command with BYTES"}},
+    {FaultKind::off,
+     {"off", Argument::none, "", 0, 0, false,
+      "reset the connection and refuse new ones, as a board switched off"}},
     {std::nullopt,
      {"unsolicited", Argument::bytes, "BYTES", 1, kMaxModeBytes, false,
       "send BYTES to the client once, unasked"}},

@@ -22,6 +22,7 @@ enum class FaultKind {
     split,       // answer in two pieces, `number` ms apart
     longReply,   // answer exactly `number` bytes: the reply padded with '#' or cut
     reply,       // answer every command with `bytes`
+    off,         // switched off: the connection is reset, new ones are refused
 };
 
 struct Fault {

@@ -25,6 +25,7 @@ std::string fitToLength(std::string reply, std::size_t length) {
 std::string shapedBytes(const Fault& fault, const Reply& reply) {
     switch (fault.kind) {
         case FaultKind::silent:
+        case FaultKind::off:
             return {};
         case FaultKind::reply:
             return fault.bytes;
@@ -47,6 +48,7 @@ std::vector<PlannedChunk> piecesOf(const Fault& fault, std::string bytes) {
 }
 
 AfterSend endAfter(const Fault& fault, const Reply& reply, std::uint32_t commandNumber) {
+    if (fault.kind == FaultKind::off) return AfterSend::reset;
     const bool countReached = commandNumber >= fault.number;
     if (fault.kind == FaultKind::resetAfter && countReached) return AfterSend::reset;
     if (fault.kind == FaultKind::closeAfter && countReached) return AfterSend::close;

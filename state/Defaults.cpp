@@ -39,6 +39,7 @@ MonitorSettings builtInSettings() {
     s.smtpServer = "mail.example.org";
     s.colorRed = 0x000000FF;
     s.colorBlue = 0x00FF0000;
+    s.colorGrey = 0x00808080;
     s.relayClosedText = "GESCHLOSSEN";
     s.relayOpenText = "OFFEN";
     return s;  // the reply, connect and reconnect waits as MonitorSettings declares them
@@ -48,7 +49,9 @@ namespace {
 
 void applyChannelDefaults(MonitorState& state) {
     for (std::size_t i = 0; i < state.outputs.size(); ++i) {
-        state.outputs[i] = {"Device " + std::to_string(i + 1), "---"};
+        state.outputs[i] = OutputChannel{};
+        state.outputs[i].name = "Device " + std::to_string(i + 1);
+        state.outputs[i].status = "---";
     }
     for (std::size_t i = 0; i < state.analogs.size(); ++i) {
         AnalogChannel& a = state.analogs[i];
@@ -64,7 +67,12 @@ void applyChannelDefaults(MonitorState& state) {
         a.fallThreshold = threshold;
     }
     for (std::size_t i = 0; i < state.digitals.size(); ++i) {
-        state.digitals[i] = {"Digital " + std::to_string(i + 1), "---", "GESCHLOSSEN", "OFFEN", ""};
+        DigitalChannel& d = state.digitals[i];
+        d = DigitalChannel{};
+        d.name = "Digital " + std::to_string(i + 1);
+        d.status = "---";
+        d.closedText = "GESCHLOSSEN";
+        d.openText = "OFFEN";
     }
 }
 
@@ -74,6 +82,7 @@ void applyDefaults(MonitorState& state, const MonitorSettings& settings) {
     state.settings = settings;
     applyChannelDefaults(state);
     state.board = BoardInfo{};
+    state.reach = BoardReach{};
     state.notification = PendingNotification{};
     state.commandText.clear();
     state.replyText.clear();

@@ -39,6 +39,7 @@ struct MonitorSettings {
     Text smtpServer;
     Colour colorRed = 0;
     Colour colorBlue = 0;
+    Colour colorGrey = 0;  // a value kept from an earlier poll because its reply did not come
     Text relayClosedText;
     Text relayOpenText;
     std::int32_t replyWaitMs = kReplyWaitMs;          // how long a reply may keep its first byte
@@ -49,6 +50,7 @@ struct MonitorSettings {
 struct OutputChannel {
     Text name;
     Text status;
+    LatestReply latestReply = LatestReply::notAsked;
 };
 
 struct AnalogChannel {
@@ -62,6 +64,8 @@ struct AnalogChannel {
     std::int32_t fallThreshold = 0;
     Text raw;
     Text previousRaw;
+    std::int32_t hasReference = 0;  // flag: previousRaw holds a reading the board sent
+    LatestReply latestReply = LatestReply::notAsked;
 };
 
 struct DigitalChannel {
@@ -70,6 +74,8 @@ struct DigitalChannel {
     Text closedText;
     Text openText;
     Text previousStatus;
+    std::int32_t hasReference = 0;  // flag: previousStatus comes from a reply of the board
+    LatestReply latestReply = LatestReply::notAsked;
 };
 
 struct BoardInfo {
@@ -77,6 +83,17 @@ struct BoardInfo {
     Text ipText;
     Text gatewayText;
     Text maskText;
+    // The latest poll's outcome for each text, in that order.
+    std::array<LatestReply, 4> latestReplies{};
+    std::int32_t anyTextReceived = 0;  // flag: until then the label keeps its start text
+};
+
+// How the board answered the polls: the main window's title, and the one notification when it
+// is lost and the one when it is back.
+struct BoardReach {
+    std::int32_t silent = 0;           // flag: the latest poll, the initial one too, got no reply
+    std::int32_t silentLoopPolls = 0;  // polls of the loop in a row without any reply
+    std::int32_t lossNotified = 0;     // flag: this outage's notification has been composed
 };
 
 // What a notification tells; the desktop's notifications are chosen by it, never by the text.
@@ -111,6 +128,7 @@ struct MonitorState {
     std::array<AnalogChannel, 4> analogs;
     std::array<DigitalChannel, 4> digitals;
     BoardInfo board;
+    BoardReach reach;
     PendingNotification notification;
     Text commandText;
     Text replyText;

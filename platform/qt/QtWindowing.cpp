@@ -10,6 +10,7 @@
 
 #include "platform/qt/Bitmap.h"
 #include "platform/qt/ControlFactory.h"
+#include "platform/qt/Cp1252.h"
 #include "platform/qt/MessageBox.h"
 #include "platform/qt/Palette.h"
 #include "platform/qt/TopLevelWindow.h"
@@ -38,6 +39,7 @@ bool QtWindowing::openWindow(const WindowSpec& layout) {
     window->raise();
     window->activateWindow();
     windows_.emplace(layout.id, std::move(window));
+    titles_[layout.id] = layout.title;
     return true;
 }
 
@@ -64,6 +66,17 @@ void QtWindowing::closeWindow(WindowId window) {
 void QtWindowing::closeAllWindows() {
     while (!windows_.empty())
         closeWindow(windows_.begin()->first);
+}
+
+// An unchanged title is left alone: a poll sets it every time, and neither the conversion nor
+// the window manager's redraw is wanted then.
+void QtWindowing::setWindowTitle(WindowId window, std::string_view title) {
+    const auto it = windows_.find(window);
+    if (it == windows_.end()) return;
+    std::string& shown = titles_[window];
+    if (shown == title) return;
+    shown.assign(title);
+    it->second->setWindowTitle(fromCp1252(title));
 }
 
 Event QtWindowing::waitForEvent(int timeoutMs) {

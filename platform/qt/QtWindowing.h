@@ -37,6 +37,7 @@ public:
     bool addControl(WindowId window, const ControlSpec& layout) override;
     void closeWindow(WindowId window) override;
     void closeAllWindows() override;
+    void setWindowTitle(WindowId window, std::string_view title) override;
 
     Event waitForEvent(int timeoutMs) override;
     void keepPaintedUntil(const std::function<bool()>& ready) override;
@@ -81,6 +82,7 @@ private:
     MessagePresenter presenter_;
     EventQueue events_;
     std::map<WindowId, std::unique_ptr<QWidget>> windows_;
+    std::map<WindowId, std::string> titles_;  // as last set
     std::map<int, Control> controls_;
     std::map<WindowId, QPointer<QLabel>> pictureLabels_;
     QPixmap picture_;

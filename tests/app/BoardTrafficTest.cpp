@@ -97,8 +97,8 @@ TEST_F(OnTheWorker, AbandonedPollStopsWaitingAndSendsNothingMore) {
     EXPECT_TRUE(state.buffers.consoleBuffer.allocated());
 }
 
-// A failure on the board's side (here the transport throws) ends the job as failed exchanges:
-// the poll decodes as against a dead link.
+// A failure on the board's side (here the transport throws) ends the job as nine failed
+// exchanges, even those that had a reply: the poll changes no value and counts as silent.
 TEST_F(OnTheWorker, FailureOnTheBoardsSideIsAFailedExchange) {
     fp.transport.script = [](const std::string& command) -> fake::Answer {
         if (command.starts_with("Getstatus ")) throw std::runtime_error("out of memory");
@@ -108,9 +108,14 @@ TEST_F(OnTheWorker, FailureOnTheBoardsSideIsAFailedExchange) {
     EXPECT_EQ(waitForEnd(), BoardJob::poll);
     for (const std::string& text : traffic.pollReplies().texts)
         EXPECT_EQ(text, "");
+    for (const ExchangeOutcome outcome : traffic.pollReplies().outcomes)
+        EXPECT_EQ(outcome, ExchangeOutcome::failed);
     decodePollReplies(state, traffic.pollReplies());
-    EXPECT_EQ(state.outputs[0].status, "OFFEN");
-    EXPECT_EQ(state.analogs[0].display, "0,00");
+    EXPECT_EQ(state.outputs[0].status, "---");
+    EXPECT_EQ(state.outputs[0].latestReply, LatestReply::missed);
+    EXPECT_EQ(state.analogs[0].display, "--.--");
+    EXPECT_EQ(state.board.versionText, "");
+    EXPECT_EQ(state.reach.silent, 1);
     ASSERT_TRUE(state.link.has_value());
 }
 
@@ -143,6 +148,8 @@ TEST(WithoutAWorker, JobThatCannotStartLeavesEverythingInTheStateAndFails) {
     EXPECT_EQ(traffic.takeEnded(state), BoardJob::poll);
     for (const std::string& text : traffic.pollReplies().texts)
         EXPECT_EQ(text, "");
+    for (const ExchangeOutcome outcome : traffic.pollReplies().outcomes)
+        EXPECT_EQ(outcome, ExchangeOutcome::failed);
     EXPECT_TRUE(fp.transport.sent.empty());
 }
 

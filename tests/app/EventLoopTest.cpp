@@ -75,6 +75,11 @@ TEST_F(MonitorLoop, InitialPollBecomesTheReference) {
             EXPECT_EQ(a.previousRaw, a.raw);
         EXPECT_EQ(state.digitals[3].previousStatus, "---");
         EXPECT_EQ(state.analogs[3].previousRaw, "");
+        // Only the inputs whose reply came count it as a reference.
+        EXPECT_EQ(state.digitals[0].hasReference, 1);
+        EXPECT_EQ(state.analogs[1].hasReference, 1);
+        EXPECT_EQ(state.digitals[3].hasReference, 0);
+        EXPECT_EQ(state.analogs[3].hasReference, 0);
     };
     EXPECT_EQ(runFromMainWindow(), 0);
     EXPECT_EQ(fp.ui.waits, 1);

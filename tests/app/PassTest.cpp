@@ -47,14 +47,15 @@ TEST_F(OnePass, NotDueSetsBothLabelsDrawsThePictureAndWaitsForNothing) {
     EXPECT_EQ(state.nextPollTick, tickAfter(fp.clock.tick, 3'400));
 }
 
-// Without a link the poll decodes empty replies; what matters here is that it ran, then the
-// handler, then the picture.
+// Without a link every exchange fails and the poll keeps the start texts, in grey; what matters
+// here is that it ran, then the handler, then the picture.
 TEST_F(OnePass, DuePollRunsBeforeTheClickThatWokeThePass) {
     state.nextPollTick = tickAsStored(fp.clock.tick);
     pass({EventKind::Control, control::overviewButton});
     EXPECT_EQ(fp.sound.plays, 2);  // the poll's click, then the overview's
     EXPECT_EQ(state.nextPollTick, tickAfter(fp.clock.tick, 10'000));
-    EXPECT_EQ(fp.ui.text(control::outputStatusLabel(1)), "OFFEN");
+    EXPECT_EQ(fp.ui.text(control::outputStatusLabel(1)), "---");
+    EXPECT_EQ(fp.ui.control(control::outputStatusLabel(1)).colour, state.settings.colorGrey);
     const std::vector<std::string> calls = fp.ui.calls;
     const auto refresh = std::find(calls.begin(), calls.end(), "setText 15");
     const auto overview = std::find(calls.begin(), calls.end(), "clearLines 62");

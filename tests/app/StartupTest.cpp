@@ -130,5 +130,45 @@ TEST(StartUp, InitialPollWithoutAWorkerEndsAsBoardNotFound) {
     EXPECT_FALSE(state.socketLayerStarted);
 }
 
+// A board that answers nothing at start-up: the main window opens with its start texts in grey
+// and the title saying so, and nothing is notified; the first poll with replies takes them as
+// the references, still without a notification, and sets the title back.
+TEST(StartUp, InitialPollWithoutRepliesMarksTheStartTextsAndNotifiesNothing) {
+    fake::FakePlatform fp;
+    fp.transport.script = [](const std::string&) { return fake::Answer{fake::Reply::waitEnded()}; };
+    MonitorState state;
+    constexpr Colour kGrey = 0x00808080;
+    bool checkedSilent = false;
+    fp.ui.onWait = [&] {
+        if (fp.ui.waits == 1) return typeAndLogIn(fp.ui, "lumo");
+        fp.clock.advance(500);
+        if (fp.ui.waits == 2) {  // after the initial poll
+            EXPECT_EQ(fp.ui.title(WindowId::Main),
+                      "AVR-NET-IO-Torvek V1.1 - keine Verbindung zum Board");
+            const fake::FakeControl& info = fp.ui.control(control::boardInfoLabel);
+            EXPECT_EQ(info.text,
+                      "Daten aus dem Board:\r\rFirmware:\ruC: ---\rVer: ---\rNIC: ---\r\r"
+                      "Einstellungen:\rBoard-IP: ---\rSubnetz: ---\rGateway: ---");
+            EXPECT_EQ(info.colour, kGrey);
+            EXPECT_EQ(fp.ui.control(control::digitalStatusLabel(1)).text, "---");
+            EXPECT_EQ(fp.ui.control(control::digitalStatusLabel(1)).colour, kGrey);
+            EXPECT_EQ(fp.ui.control(control::analogValueLabel(1)).colour, kGrey);
+            EXPECT_EQ(state.digitals[0].hasReference, 0);
+            checkedSilent = true;
+            fp.transport.script = test::boardAnswering({.port1 = "1"});
+        }
+        if (fp.ui.waits == 6) fp.ui.click(control::quitButton);
+    };
+    EXPECT_EQ(test::exitStatusOf([&] { startUp(state, fp.platform, builtInSettings()); }), 0);
+    EXPECT_TRUE(checkedSilent);
+    EXPECT_TRUE(fp.ui.messages.empty());
+    EXPECT_EQ(state.digitals[0].status, "OFFEN");
+    EXPECT_EQ(state.digitals[0].hasReference, 1);
+    EXPECT_EQ(state.digitals[0].previousStatus, "OFFEN");
+    EXPECT_EQ(state.analogs[0].previousRaw, "512");
+    EXPECT_EQ(state.reach.silent, 0);
+    EXPECT_EQ(fp.sound.plays, 2);  // the loop's poll came, and the end
+}
+
 }  // namespace
 }  // namespace torvek

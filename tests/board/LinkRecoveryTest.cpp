@@ -19,6 +19,7 @@ namespace torvek::test {
 namespace {
 
 using oracle::kExchangesPerPoll;
+using oracle::PollReceipt;
 using oracle::PollTexts;
 
 // Not the default, so that the attempt shows where its wait came from.
@@ -75,15 +76,18 @@ fake::Script answeringEveryCommand(fake::Reply reply) {
     return [reply](const std::string&) { return fake::Answer{reply}; };
 }
 
-// What a poll shows when the given exchanges received nothing.
-PollTexts failedFrom(PollTexts texts, std::size_t firstFailed) {
-    std::fill(texts.begin() + static_cast<std::ptrdiff_t>(firstFailed), texts.end(), "");
-    return texts;
+// What a poll received when the given exchanges failed.
+PollReceipt failedFrom(const PollTexts& texts, std::size_t firstFailed) {
+    PollReceipt receipt = oracle::repliedAll(texts);
+    std::fill(receipt.begin() + static_cast<std::ptrdiff_t>(firstFailed), receipt.end(),
+              std::nullopt);
+    return receipt;
 }
 
-PollTexts failedAt(PollTexts texts, std::size_t exchange) {
-    texts.at(exchange).clear();
-    return texts;
+PollReceipt failedAt(const PollTexts& texts, std::size_t exchange) {
+    PollReceipt receipt = oracle::repliedAll(texts);
+    receipt.at(exchange).reset();
+    return receipt;
 }
 
 std::string withoutLineEnds(std::string text) {
@@ -118,9 +122,19 @@ protected:
         return exchangeWithBoard(*state.link, command, buffer, static_cast<int>(buffer.capacity()));
     }
 
+    // What the state holds before a poll, as the rules take it.
     void poll() {
-        for (std::size_t i = 0; i < before.digitals.size(); ++i)
-            before.digitals[i] = state.digitals[i].status;
+        oracle::Screen& screen = before.screen;
+        for (std::size_t i = 0; i < screen.relays.size(); ++i)
+            screen.relays[i] = state.outputs[i].status;
+        for (std::size_t i = 0; i < 2; ++i) {
+            screen.analogs[i] = state.analogs[i].display;
+            screen.digitals[i] = state.digitals[i].status;
+            rawBefore[i] = state.analogs[i].raw;
+        }
+        const BoardInfo& b = state.board;
+        before.settings = {b.versionText, b.ipText, b.gatewayText, b.maskText};
+        before.anyTextReceived = b.anyTextReceived == 1;
         pollBoard(state);
     }
 
@@ -136,21 +150,39 @@ protected:
         return {board.sent.begin() + static_cast<std::ptrdiff_t>(count), board.sent.end()};
     }
 
-    // Every value of the last poll as these replies decode.
     void expectPollShows(const PollTexts& texts) const {
-        const oracle::Screen screen = oracle::screenAfterPoll(texts, before);
-        EXPECT_EQ(state.board.versionText, texts[0]);
-        EXPECT_EQ(state.board.ipText, texts[1]);
-        EXPECT_EQ(state.board.gatewayText, texts[2]);
-        EXPECT_EQ(state.board.maskText, texts[3]);
+        expectPollShows(oracle::repliedAll(texts));
+    }
+
+    // Every value of the last poll as these receives decode: a failed exchange keeps what the
+    // poll before left and notes that its reply did not come.
+    void expectPollShows(const PollReceipt& receipt) const {
+        const oracle::PollProgress after = oracle::progressAfterPoll(receipt, before);
+        const oracle::Screen& screen = after.screen;
+        const BoardInfo& b = state.board;
+        EXPECT_EQ((std::array{b.versionText, b.ipText, b.gatewayText, b.maskText}), after.settings);
+        for (std::size_t text = 0; text < 4; ++text) {
+            EXPECT_EQ(b.latestReplies[text] == LatestReply::missed, after.settingsKept[text]);
+        }
         for (std::size_t output = 0; output < screen.relays.size(); ++output) {
             EXPECT_EQ(state.outputs[output].status, screen.relays[output]) << "output " << output;
+            EXPECT_EQ(state.outputs[output].latestReply == LatestReply::missed,
+                      screen.grey[output]);
         }
         for (std::size_t input = 0; input < 2; ++input) {
-            EXPECT_EQ(state.analogs[input].raw, withoutLineEnds(texts[5 + input])) << input;
+            const std::optional<std::string>& reply = receipt[5 + input];
+            EXPECT_EQ(state.analogs[input].raw, reply ? withoutLineEnds(*reply) : rawBefore[input])
+                << input;
             EXPECT_EQ(state.analogs[input].display, screen.analogs[input]) << input;
+            EXPECT_EQ(state.analogs[input].latestReply == LatestReply::missed,
+                      screen.grey[4 + input]);
             EXPECT_EQ(state.digitals[input].status, screen.digitals[input]) << input;
+            EXPECT_EQ(state.digitals[input].latestReply == LatestReply::missed,
+                      screen.grey[6 + input]);
         }
+        const bool anyReply =
+            std::ranges::any_of(receipt, [](const auto& r) { return r.has_value(); });
+        EXPECT_EQ(state.reach.silent, anyReply ? 0 : 1);
     }
 
     // The poll closed the link once, after these sends; the exchanges from firstFailed on show
@@ -165,7 +197,8 @@ protected:
 
     fake::FakeTransport board;  // outlives the state's link
     MonitorState state;
-    oracle::Screen before;
+    oracle::PollProgress before;
+    std::array<std::string, 2> rawBefore;
 };
 
 // --- What is waiting before a command ---
@@ -429,7 +462,7 @@ struct DisturbedCase {
     std::string name;
     std::size_t exchange;
     fake::Answer answer;
-    PollTexts shown;  // what the disturbed poll shows
+    PollReceipt shown;  // what the disturbed poll received
 };
 
 void PrintTo(const DisturbedCase& c, std::ostream* os) {
@@ -451,8 +484,11 @@ std::vector<DisturbedCase> disturbedCases() {
         cases.push_back({"ExtraPieceAt" + at,
                          exchange,
                          {fake::Reply::of(text), fake::Reply::of("EXTRA\r\n")},
-                         kBoard});
-        cases.push_back({"OverlongReplyAt" + at, exchange, {fake::Reply::of(overlong)}, cut});
+                         oracle::repliedAll(kBoard)});
+        cases.push_back({"OverlongReplyAt" + at,
+                         exchange,
+                         {fake::Reply::of(overlong)},
+                         oracle::repliedAll(cut)});
     }
     return cases;
 }

@@ -73,6 +73,7 @@ TEST_F(PollCycle, RefreshSetsEveryLabelInItsOrderWithItsColour) {
     }
     expected.push_back("setText 24");
     expected.push_back("setTextColour 24");
+    expected.push_back("setWindowTitle AVR-NET-IO-Torvek V1.1");
     EXPECT_EQ(ui.calls, expected);
 
     const Colour red = 0x000000FF;
@@ -95,42 +96,91 @@ TEST_F(PollCycle, RefreshSetsEveryLabelInItsOrderWithItsColour) {
     EXPECT_EQ(ui.control(48).text, "--.--");
 }
 
+// A board that stops answering changes no value: every polled label keeps its text and turns
+// grey, the title says so, and the next reply brings the colours back.
 class DeadBoard : public PollFixture {
 protected:
-    void expectEmptyReplyDecoding() {
-        EXPECT_EQ(state.board.versionText, "");
-        EXPECT_EQ(state.board.ipText, "");
-        EXPECT_EQ(state.board.gatewayText, "");
-        EXPECT_EQ(state.board.maskText, "");
-        EXPECT_EQ(
-            ui.control(control::boardInfoLabel).text,
-            "Daten aus dem Board:\r\rFirmware:\r\rEinstellungen:\rBoard-IP: Subnetz: Gateway: ");
-        for (int output = 1; output <= 4; ++output) {
-            EXPECT_EQ(state.outputs[output - 1].status, "OFFEN");
-            EXPECT_EQ(ui.control(control::outputStatusLabel(output)).colour, 0x00FF0000);
+    static constexpr Colour kGrey = 0x00808080;
+
+    std::vector<std::string> polledTexts() {
+        std::vector<std::string> texts;
+        for (int number : labelNumbers())
+            texts.push_back(ui.control(number).text);
+        return texts;
+    }
+
+    void expectKeptAndGrey(const std::vector<std::string>& shownBefore) {
+        EXPECT_EQ(polledTexts(), shownBefore);
+        for (int output = 1; output <= 8; ++output) {
+            EXPECT_EQ(ui.control(control::outputStatusLabel(output)).colour == kGrey, output <= 4)
+                << "output " << output;
         }
-        for (int input = 1; input <= 2; ++input) {
-            EXPECT_EQ(state.analogs[input - 1].raw, "");
-            EXPECT_EQ(state.analogs[input - 1].display, "0,00");
-            EXPECT_EQ(state.digitals[input - 1].status, "GESCHLOSSEN");
-            EXPECT_EQ(ui.control(control::digitalStatusLabel(input)).colour, 0x000000FF);
+        for (int input = 1; input <= 4; ++input) {
+            EXPECT_EQ(ui.control(control::analogValueLabel(input)).colour == kGrey, input <= 2)
+                << "analog " << input;
+            EXPECT_EQ(ui.control(control::digitalStatusLabel(input)).colour == kGrey, input <= 2)
+                << "digital " << input;
         }
+        EXPECT_EQ(ui.control(control::boardInfoLabel).colour, kGrey);
+        EXPECT_EQ(ui.title(WindowId::Main), "AVR-NET-IO-Torvek V1.1 - keine Verbindung zum Board");
+        EXPECT_EQ(state.reach.silent, 1);
+    }
+
+    void SetUp() override {
+        PollFixture::SetUp();
+        ui.openWindow({WindowId::Main, "AVR-NET-IO-Torvek V1.1", 420, 560, Frame::SystemMenu});
     }
 };
 
-TEST_F(DeadBoard, ClosedConnectionDecodesAsEmptyReplies) {
-    state.digitals[0].status = "OFFEN";
+TEST_F(DeadBoard, ClosedConnectionKeepsEveryValueInGreyUntilTheBoardAnswers) {
+    pollWith(boardReplies());
+    const BoardInfo answered = state.board;
+    const std::vector<std::string> shown = polledTexts();
     peer.setHandler([](const std::string&) { return PeerAnswer{"", false, true}; });
     poll();
-    expectEmptyReplyDecoding();
-    pollAndRefresh(state, ui);  // and so does every later poll
-    expectEmptyReplyDecoding();
+    expectKeptAndGrey(shown);
+    EXPECT_EQ(state.board.versionText, answered.versionText);
+    EXPECT_EQ(state.board.maskText, answered.maskText);
+    EXPECT_EQ(state.analogs[0].raw, "512");
+    EXPECT_EQ(state.digitals[0].status, "OFFEN");
+    pollAndRefresh(state, ui);  // and so does every later poll, without a link
+    expectKeptAndGrey(shown);
 }
 
-TEST_F(DeadBoard, NoLinkAtAllDecodesAsEmptyReplies) {
+TEST_F(DeadBoard, NoReplyEverKeepsTheStartTextsInGrey) {
     pollAndRefresh(state, ui);
-    expectEmptyReplyDecoding();
     EXPECT_TRUE(peer.received().empty());
+    EXPECT_EQ(ui.control(control::boardInfoLabel).text,
+              "Daten aus dem Board:\r\rFirmware:\ruC: ---\rVer: ---\rNIC: ---\r\r"
+              "Einstellungen:\rBoard-IP: ---\rSubnetz: ---\rGateway: ---");
+    EXPECT_EQ(ui.control(control::outputStatusLabel(1)).text, "---");
+    EXPECT_EQ(ui.control(control::analogValueLabel(1)).text, "--.--");
+    EXPECT_EQ(ui.control(control::digitalStatusLabel(1)).text, "---");
+    EXPECT_EQ(state.analogs[0].raw, "");
+    EXPECT_EQ(ui.control(control::boardInfoLabel).colour, kGrey);
+    EXPECT_EQ(ui.control(control::digitalStatusLabel(1)).colour, kGrey);
+    EXPECT_EQ(ui.control(control::digitalStatusLabel(3)).colour, 0x00FF0000);
+}
+
+// One unanswered command keeps only the values its reply decides; the title stays.
+TEST_F(DeadBoard, OneCommandWithoutReplyKeepsOnlyItsValue) {
+    pollWith(boardReplies());
+    auto replies = boardReplies();
+    replies["GETADC 1 \\r\\n"] = "100\r\n";
+    replies["GETPORT 1 \\r\\n"] = "0\r\n";
+    peer.setHandler([replies](const std::string& command) {
+        if (command == "GETADC 1 \\r\\n") return PeerAnswer{"", true};  // nothing comes
+        return PeerAnswer{replies.at(command)};
+    });
+    poll();
+    EXPECT_EQ(state.analogs[0].raw, "512");
+    EXPECT_EQ(ui.control(control::analogValueLabel(1)).text, "2,50");
+    EXPECT_EQ(ui.control(control::analogValueLabel(1)).colour, kGrey);
+    EXPECT_EQ(ui.control(control::digitalStatusLabel(1)).text, "GESCHLOSSEN");
+    EXPECT_EQ(ui.control(control::digitalStatusLabel(1)).colour, 0x000000FF);
+    EXPECT_EQ(ui.control(control::boardInfoLabel).colour, 0x00FF0000);
+    EXPECT_EQ(ui.title(WindowId::Main), "AVR-NET-IO-Torvek V1.1");
+    EXPECT_EQ(state.reach.silent, 0);
 }
 
 }  // namespace

@@ -141,16 +141,30 @@ PollScript randomPoll(ReplyGenerator& gen, std::array<int, 2>& readings) {
 
 // What the receives of the poll deliver: nothing for a silent board, nor after the board closed
 // the connection within the poll (the link is dropped; the next poll opens a new one).
-PollTexts receivedTexts(const PollScript& script, int& closes) {
-    PollTexts texts;
+oracle::PollReceipt receivedTexts(const PollScript& script, int& closes) {
+    oracle::PollReceipt receipt;
     bool closed = false;
-    for (std::size_t i = 0; i < texts.size(); ++i) {
+    for (std::size_t i = 0; i < receipt.size(); ++i) {
         const Answer& a = script[i];
-        texts[i] = closed || a.silent ? std::string() : receivedText(a.bytes);
+        if (!closed && !a.silent) receipt[i] = receivedText(a.bytes);
         closed = closed || a.close;
     }
     closes += closed ? 1 : 0;
-    return texts;
+    return receipt;
+}
+
+// Which inputs' replies came, and whether any reply did.
+oracle::InputReplies inputReplies(const oracle::PollReceipt& receipt) {
+    oracle::InputReplies came;
+    for (std::size_t i = 0; i < 2; ++i) {
+        came.analogs[i] = receipt[5 + i].has_value();
+        came.digitals[i] = receipt[7 + i].has_value();
+    }
+    return came;
+}
+
+bool anyReply(const oracle::PollReceipt& receipt) {
+    return std::ranges::any_of(receipt, [](const auto& reply) { return reply.has_value(); });
 }
 
 std::string withoutLineEnds(std::string text) {
@@ -159,23 +173,29 @@ std::string withoutLineEnds(std::string text) {
     return text;
 }
 
-// The state and the labels after the poll, against the rules applied to what was received.
-void expectDecoded(PollRig& rig, const PollTexts& texts, const Screen& screen, int poll) {
+// The state and the labels after the poll, against the rules applied to what was received: a
+// reply that did not come keeps the value and greys it.
+void expectDecoded(PollRig& rig, const oracle::PollProgress& progress,
+                   const std::array<std::string, 2>& raws, int poll) {
     const MonitorState& s = rig.state;
     fake::FakeWindowing& ui = rig.fakes.ui;
+    const Screen& screen = progress.screen;
     SCOPED_TRACE("poll " + std::to_string(poll) + ": " + describe(screen));
-    const BoardInfo expectedBoard{texts[0], texts[1], texts[2], texts[3]};
-    EXPECT_EQ(s.board.versionText, expectedBoard.versionText);
-    EXPECT_EQ(s.board.ipText, expectedBoard.ipText);
-    EXPECT_EQ(s.board.gatewayText, expectedBoard.gatewayText);
-    EXPECT_EQ(s.board.maskText, expectedBoard.maskText);
+    EXPECT_EQ(s.board.versionText, progress.settings[0]);
+    EXPECT_EQ(s.board.ipText, progress.settings[1]);
+    EXPECT_EQ(s.board.gatewayText, progress.settings[2]);
+    EXPECT_EQ(s.board.maskText, progress.settings[3]);
     EXPECT_EQ(ui.control(24).text, screen.boardInfo);
+    for (std::size_t i = 0; i < kScreenControls.size(); ++i) {
+        EXPECT_EQ(ui.control(kScreenControls[i]).colour == s.settings.colorGrey, screen.grey[i])
+            << "label " << kScreenControls[i];
+    }
     for (int i = 0; i < 4; ++i) {
         EXPECT_EQ(s.outputs[i].status, screen.relays[i]);
         EXPECT_EQ(ui.control(15 + i).text, screen.relays[i]);
     }
     for (int i = 0; i < 2; ++i) {
-        EXPECT_EQ(s.analogs[i].raw, withoutLineEnds(texts[5 + i]));
+        EXPECT_EQ(s.analogs[i].raw, raws[static_cast<std::size_t>(i)]);
         EXPECT_EQ(s.analogs[i].display, screen.analogs[i]);
         EXPECT_EQ(ui.control(45 + i).text, screen.analogs[i]);
         EXPECT_EQ(s.digitals[i].status, screen.digitals[i]);
@@ -191,10 +211,11 @@ TEST(PollModel, RandomPollsThroughTheWireDecodeAndNotifyAsTheRulesSay) {
     board.script(script);
     PollRig rig(board.port());
     int closes = 0;
-    Screen screen =
-        screenAfterPoll(receivedTexts(script, closes), Screen{{}, {}, {"---", "---"}, {}});
+    oracle::PollProgress progress =
+        oracle::progressAfterPoll(receivedTexts(script, closes), oracle::startProgress());
     oracle::ChangeModel model;
     model.takeReferences(rig.state);
+    std::array<std::string, 2> raws{rig.state.analogs[0].raw, rig.state.analogs[1].raw};
 
     std::array<int, kSilentReplies> silentAt{};
     for (int& at : silentAt)
@@ -212,12 +233,15 @@ TEST(PollModel, RandomPollsThroughTheWireDecodeAndNotifyAsTheRulesSay) {
         board.script(script);
         rig.fakes.clock.now = gen.dateTime();
 
-        const PollTexts texts = receivedTexts(script, closes);
-        screen = screenAfterPoll(texts, screen);
+        const oracle::PollReceipt receipt = receivedTexts(script, closes);
+        progress = oracle::progressAfterPoll(receipt, progress);
+        for (std::size_t i = 0; i < 2; ++i) {
+            if (receipt[5 + i]) raws[i] = withoutLineEnds(*receipt[5 + i]);
+        }
         rig.scheduledPoll();
-        expectDecoded(rig, texts, screen, poll);
-        const std::vector<std::string> expected =
-            model.expectedMessages(rig.state, rig.fakes.clock.now);
+        expectDecoded(rig, progress, raws, poll);
+        const std::vector<std::string> expected = model.expectedMessages(
+            rig.state, rig.fakes.clock.now, inputReplies(receipt), anyReply(receipt));
 
         const std::vector<fake::Message>& messages = rig.fakes.ui.messages;
         ASSERT_EQ(messages.size() - presented, expected.size()) << "poll " << poll;

@@ -35,6 +35,7 @@ public:
 
     void scheduledPoll() {
         pollAndRefresh(state, fakes.ui);
+        detectBoardLinkChanges(state, fakes.platform);
         detectDigitalChanges(state, fakes.platform);
         detectAnalogChanges(state, fakes.platform);
     }

@@ -43,14 +43,15 @@ struct SameReplyScreen {
 
 struct FaultCase {
     std::string name;
-    std::string controlLine;  // to the simulator once the main window is up
-    int polls;                // watched under the fault
-    std::optional<SameReplyScreen> shows;
+    std::string controlLine;               // to the simulator once the main window is up
+    int polls;                             // watched under the fault
+    std::optional<SameReplyScreen> shows;  // when not set: as the decoding rules allow
     // The ends of the notification subjects in order, where the bytes decide them alone.
     std::optional<std::vector<std::string>> notices;
     // When not 0: the watched poll is on a new connection whose first so many exchanges get the
     // board's own replies, and the others fail as the connection ends again.
     int answeredThenFailed = 0;
+    bool showsAsBefore = false;  // no reply came: the window shows what it showed before
 };
 
 void PrintTo(const FaultCase& c, std::ostream* out) {
@@ -114,15 +115,16 @@ TEST_P(ProgramFaultModeTest, ProgramKeepsPollingShowsTheDecodedRepliesAndQuits) 
     ASSERT_TRUE(program.stepsDone());
     ASSERT_EQ(seen.before.size(), static_cast<qsizetype>(kScreenControls.size()));
 
-    const Screen initial{{}, {}, {"---", "---"}, {}};
     const BoardStream plain = boardStream({}, seen.board, 1);
-    const Verdict baseline = canShow(plain, plain, initial, 1, seen.before);
+    const Verdict baseline = canShow(plain, plain, oracle::startProgress(), 1, seen.before);
     EXPECT_TRUE(baseline.possible)
         << "before the fault the window shows\n  " << joined(seen.before) << "\n"
         << baseline.why;
 
     const ParsedFault fault = parseFault(c.controlLine);
-    const Screen before = digitalsOf(seen.before);
+    // Before the fault every poll got the board's own replies.
+    const oracle::PollProgress before =
+        progressOfTrueReplies(seen.board, kExchangesPerPoll, oracle::startProgress());
     const Verdict verdict =
         canShow(boardStream(fault.fault, seen.board, seen.polls, fault.unsolicited),
                 boardStream(fault.fault, seen.board, seen.polls), before, seen.polls, seen.after);
@@ -132,9 +134,13 @@ TEST_P(ProgramFaultModeTest, ProgramKeepsPollingShowsTheDecodedRepliesAndQuits) 
     if (c.shows) {
         EXPECT_EQ(joined(seen.after), joined(shownTexts(c.shows->screen())));
     }
+    if (c.showsAsBefore) {
+        EXPECT_EQ(joined(seen.after), joined(seen.before));
+    }
     if (c.answeredThenFailed > 0) {
-        const Screen expected = screenOfTrueReplies(seen.board, c.answeredThenFailed, before);
-        EXPECT_EQ(joined(seen.after), joined(shownTexts(expected)));
+        const oracle::PollProgress expected =
+            progressOfTrueReplies(seen.board, c.answeredThenFailed, before);
+        EXPECT_EQ(joined(seen.after), joined(shownTexts(expected.screen)));
     }
 
     const auto notices = noticeEnds(program.messages(), seen.messagesBefore);
@@ -148,7 +154,8 @@ TEST_P(ProgramFaultModeTest, ProgramKeepsPollingShowsTheDecodedRepliesAndQuits) 
     }
 }
 
-const SameReplyScreen kNothing{"OFFEN", "0,00", "GESCHLOSSEN", ""};
+// Replies that came and held nothing (a zero byte first) decode as empty texts.
+const SameReplyScreen kEmptyReplies{"OFFEN", "0,00", "GESCHLOSSEN", ""};
 const std::vector<std::string> kAllFell = {
     "'Digital 1' GESCHLOSSEN)", "'Analog 1' runter auf 0,00)", "'Analog 2' runter auf 0,00)"};
 
@@ -163,11 +170,15 @@ std::vector<FaultCase> faultCases() {
     const std::string garbage = "\x80\x81\x8d\x8f\x90\x9d\x9f\xa0\xfe\xff\x01\x1b[2J\x07\t\x7f<&>";
     return {
         {"NoFault", "fault none", 1, std::nullopt, std::vector<std::string>{}},
-        // After the drop the next poll connects again: the board's texts are back.
-        {"CloseAfterFourCommands", "fault close-after 4", 2, std::nullopt, kAllFell, 4},
-        {"ResetAfterOneCommand", "fault reset-after 1", 2, std::nullopt, kAllFell},
-        {"NeverAnswers", "fault silent", 1, kNothing, kAllFell},
-        {"ZeroBytes", "fault reply \\0\\0\\0\\0", 1, kNothing, kAllFell},
+        // After the drop the next poll connects again: the board's texts are back, and what the
+        // replies that never came would have decided keeps its value.
+        {"CloseAfterFourCommands", "fault close-after 4", 2, std::nullopt,
+         std::vector<std::string>{}, 4},
+        {"ResetAfterOneCommand", "fault reset-after 1", 2, std::nullopt, std::vector<std::string>{},
+         1},
+        // One poll without any reply: every value kept, nothing notified.
+        {"NeverAnswers", "fault silent", 1, std::nullopt, std::vector<std::string>{}, 0, true},
+        {"ZeroBytes", "fault reply \\0\\0\\0\\0", 1, kEmptyReplies, kAllFell},
         {"GarbageCutAtZeroByte",
          "fault reply \\x80\\x81\\x8d\\x8f\\x90\\x9d\\x9f\\xa0\\xfe\\xff\\x01\\x1b[2J\\x07\\t"
          "\\x7f<&>\\0tail",

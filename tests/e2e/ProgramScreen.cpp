@@ -36,15 +36,22 @@ std::string shownForLog(const QStringList& texts) {
     return line;
 }
 
-Screen screenOfTrueReplies(const sim::BoardState& board, int answered, const Screen& before) {
-    PollTexts texts;
+oracle::PollProgress progressOfTrueReplies(const sim::BoardState& board, int answered,
+                                           const oracle::PollProgress& before) {
+    oracle::PollReceipt receipt;
     for (const BoardPiece& piece : boardStream({}, board, 1).pieces) {
         if (piece.command < 1 || piece.command > answered) continue;
         const auto exchange = static_cast<std::size_t>(piece.command - 1);
-        texts[exchange] =
+        receipt[exchange] =
             receivedText(std::string_view(piece.bytes).substr(0, kReceiveLimits[exchange]));
     }
-    return screenAfterPoll(texts, before);
+    return oracle::progressAfterPoll(receipt, before);
+}
+
+Screen screenOfTrueReplies(const sim::BoardState& board, int answered, const Screen& before) {
+    oracle::PollProgress progress;
+    progress.screen = before;
+    return progressOfTrueReplies(board, answered, progress).screen;
 }
 
 Screen digitalsOf(const QStringList& shown) {

@@ -22,8 +22,10 @@ std::string joined(const QStringList& texts);
 // One line, board texts escaped.
 std::string shownForLog(const QStringList& texts);
 
-// The screen when the first `answered` exchanges of a poll got the board's own replies and the
-// others failed; 9 for a poll that is right throughout.
+// The poll when the first `answered` exchanges got the board's own replies and the others
+// failed, keeping what `before` left; 9 for a poll that is right throughout.
+oracle::PollProgress progressOfTrueReplies(const sim::BoardState& board, int answered,
+                                           const oracle::PollProgress& before);
 Screen screenOfTrueReplies(const sim::BoardState& board, int answered, const Screen& before);
 // The digital inputs of a window's texts, as a screen to start the next poll from.
 Screen digitalsOf(const QStringList& shown);

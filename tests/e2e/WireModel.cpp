@@ -15,6 +15,8 @@ namespace {
 
 // A receive can give up (after two seconds) before a piece that comes this late.
 constexpr std::chrono::milliseconds kLate{1000};
+// A value the model no longer knows; no board text holds it.
+const std::string kUnknown = "\x01unknown\x01";
 // The most the client throws away before one command.
 constexpr std::size_t kMaxStaleBytes = 64 * 1024;
 
@@ -49,12 +51,13 @@ public:
     }
 
     // A poll begins: a link found dropped, now or before, opens again, to a board that starts
-    // its reply plan afresh.
-    std::set<Reading> startPoll(const std::set<Reading>& from, int commandsBefore) const {
+    // its reply plan afresh. After a poll that was not watched, its values are forgotten.
+    std::set<Reading> startPoll(const std::set<Reading>& from, int commandsBefore,
+                                bool forget) const {
         std::set<Reading> next;
         for (Reading r : from) {
             r.heard = false;
-            r.poll = carriedOver(r.poll);
+            if (forget) r.poll = carriedOver(r.poll);
             const Reading reconnected{true, commandsBefore, 0, 0, false, false, r.poll};
             if (r.dropped || endFoundByDrain(r, commandsBefore + 1 - r.base)) {
                 next.insert(reconnected);
@@ -91,7 +94,8 @@ public:
     const std::set<std::string>& rejected() const { return rejected_; }
 
 private:
-    using Outcomes = std::vector<std::pair<Reading, std::string>>;
+    // Each way with the text of its receive, or none for a failed exchange.
+    using Outcomes = std::vector<std::pair<Reading, std::optional<std::string>>>;
 
     const BoardStream& first_;
     const BoardStream& later_;
@@ -122,15 +126,15 @@ private:
         return s.end == StreamEnd::closed && s.endCommand < endsBefore && offset == all(r).size();
     }
 
-    static std::pair<Reading, std::string> drop(Reading r) {
+    static std::pair<Reading, std::optional<std::string>> drop(Reading r) {
         r.dropped = true;
-        return {r, {}};
+        return {r, std::nullopt};
     }
 
     // Every way one exchange can end: the stale bytes thrown away before the command, then
     // one receive.
     Outcomes outcomes(const Reading& r, int command, int exchange) const {
-        if (r.dropped) return {{r, {}}};
+        if (r.dropped) return {{r, std::nullopt}};
         Outcomes ways;
         for (const Reading& drained : drains(r, command)) {
             if (endCanBeThere(drained, command, drained.offset)) ways.push_back(drop(drained));
@@ -184,15 +188,22 @@ private:
         }
         // Nothing comes in time: no piece is on its way, or the next one is late.
         const bool nextIsLate = r.arrived < last && s.pieces[r.arrived].late;
-        if (nothingThere && (last == r.arrived || nextIsLate)) ways.emplace_back(r, std::string());
+        if (nothingThere && (last == r.arrived || nextIsLate)) ways.emplace_back(r, std::nullopt);
         return ways;
     }
 
-    // Of a poll, only what the digital inputs showed decides anything in the next one; keeping
-    // no more lets readings that differ only in older texts fall together.
+    // Of a poll that is not watched only what the digital inputs showed decides anything in the
+    // next one for sure; every other value becomes unknown, so that readings that differ only
+    // in older texts fall together. A failed exchange of the watched poll that keeps an unknown
+    // value may show anything.
     static oracle::PollProgress carriedOver(const oracle::PollProgress& poll) {
         oracle::PollProgress next;
         next.screen.digitals = poll.screen.digitals;
+        next.screen.relays.fill(kUnknown);
+        next.screen.analogs.fill(kUnknown);
+        next.screen.boardInfo = kUnknown;
+        next.settings.fill(kUnknown);
+        next.anyTextReceived = true;
         return next;
     }
 
@@ -201,18 +212,21 @@ private:
                                    [](std::size_t index) { return index == 6 || index == 7; });
     }
 
-    bool take(Reading& r, int exchange, const std::string& text, bool watched) {
+    // A failed exchange keeps what the poll before left.
+    bool take(Reading& r, int exchange, const std::optional<std::string>& text, bool watched) {
         if (!watched && !decidesDigitals(exchange)) return true;
-        oracle::takeReply(r.poll, exchange, text);
+        oracle::takeOutcome(r.poll, exchange, text);
         if (!watched) return true;
         const auto texts = oracle::screenTexts(r.poll.screen);
         bool all = true;
         for (const std::size_t index : oracle::decidedBy(exchange))
-            all = check(shown(texts[index]), index) && all;
+            all = check(texts[index], index) && all;
         return all;
     }
 
-    bool check(const QString& text, std::size_t index) {
+    bool check(const std::string& expected, std::size_t index) {
+        if (expected.find(kUnknown) != std::string::npos) return true;
+        const QString text = shown(expected);
         if (text == shown_[static_cast<qsizetype>(index)]) return true;
         rejected_.insert(text.toStdString());
         return false;
@@ -253,16 +267,16 @@ BoardStream boardStream(const sim::Fault& fault, const sim::BoardState& board, i
     return stream;
 }
 
-Verdict canShow(const BoardStream& first, const BoardStream& later, const Screen& before, int polls,
-                const QStringList& shown) {
+Verdict canShow(const BoardStream& first, const BoardStream& later,
+                const oracle::PollProgress& before, int polls, const QStringList& shown) {
     if (shown.size() != static_cast<qsizetype>(kScreenControls.size())) return {false, "no window"};
     Receiver receiver(first, later, shown);
     Reading start;
-    start.poll.screen = before;
+    start.poll = before;
     std::set<Reading> readings{start};
     int command = 0;
     for (int poll = 1; poll <= polls; ++poll) {
-        readings = receiver.startPoll(readings, command);
+        readings = receiver.startPoll(readings, command, poll > 1);
         for (int exchange = 0; exchange < kExchangesPerPoll; ++exchange) {
             readings = receiver.exchange(readings, ++command, exchange, poll == polls);
             if (exchange == kExchangesPerPoll - 1) readings = Receiver::endPoll(readings);

@@ -45,8 +45,9 @@ struct Verdict {
 };
 
 // Whether the window can show `shown` (the texts of kScreenControls) after `polls` polls over
-// the first stream and, after each drop, the later one, starting from the screen `before`.
-Verdict canShow(const BoardStream& first, const BoardStream& later, const Screen& before, int polls,
-                const QStringList& shown);
+// the first stream and, after each drop, the later one, starting from where `before` left the
+// window: an exchange that fails keeps what the poll before left.
+Verdict canShow(const BoardStream& first, const BoardStream& later,
+                const oracle::PollProgress& before, int polls, const QStringList& shown);
 
 }  // namespace torvek::e2e

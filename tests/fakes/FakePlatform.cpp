@@ -57,6 +57,20 @@ void FakeWindowing::closeAllWindows() {
     controls.clear();
 }
 
+void FakeWindowing::setWindowTitle(WindowId window, std::string_view title) {
+    record("setWindowTitle", title);
+    for (WindowSpec& open : openWindows) {
+        if (open.id == window) open.title = title;
+    }
+}
+
+std::string FakeWindowing::title(WindowId window) const {
+    for (const WindowSpec& open : openWindows) {
+        if (open.id == window) return open.title;
+    }
+    return {};
+}
+
 Event FakeWindowing::waitForEvent(int timeoutMs) {
     ++waits;
     lastWaitTimeoutMs = timeoutMs;

@@ -77,6 +77,7 @@ public:
     int outOfSightQueries = 0;
 
     bool isOpen(WindowId id) const;
+    std::string title(WindowId id) const;  // of an open window; empty otherwise
     FakeControl& control(int number);
     void click(int number) { events.push_back({EventKind::Control, number}); }
     void closeRequest() { events.push_back({EventKind::CloseRequest, 0}); }
@@ -85,6 +86,7 @@ public:
     bool addControl(WindowId window, const ControlSpec& layout) override;
     void closeWindow(WindowId window) override;
     void closeAllWindows() override;
+    void setWindowTitle(WindowId window, std::string_view title) override;
     Event waitForEvent(int timeoutMs) override;
     void keepPaintedUntil(const std::function<bool()>& ready) override;
     void setText(int control, std::string_view text) override;

@@ -75,7 +75,11 @@ TEST_F(ChangeDetectionTest, DigitalInputsComeBeforeAnalogInputsEachInNumberOrder
 
 TEST_F(ChangeDetectionTest, TakesTheStateWordsFromTheInputItself) {
     DigitalChannel& input = state.digitals[0];
-    input = {"T\xFCr", "AUF", "ZU", "AUF", "ZU"};
+    input.name = "T\xFCr";
+    input.status = "AUF";
+    input.closedText = "ZU";
+    input.openText = "AUF";
+    input.previousStatus = "ZU";
     detect();
     ASSERT_EQ(fakes.ui.messages.size(), 1u);
     const std::string& text = fakes.ui.messages[0].text;
@@ -140,6 +144,110 @@ TEST_P(MailDisabledTest, PresentsNothingYetClearsAndMovesTheReferences) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Flags, MailDisabledTest, testing::Values(0, 2, -1));
+
+// --- Only replies that came are compared ---
+
+struct ReplyCase {
+    const char* name;
+    LatestReply latestReply;
+    std::int32_t hasReference;
+    bool reported;
+    bool referenceMoves;
+};
+
+void PrintTo(const ReplyCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
+class ReplyOutcomeTest : public ChangeDetectionTest,
+                         public testing::WithParamInterface<ReplyCase> {};
+
+// Digital input 1 reads OFFEN and analog input 1 reads 0 against references GESCHLOSSEN and 512.
+TEST_P(ReplyOutcomeTest, ComparesOnlyAReplyThatCameAgainstAReference) {
+    const ReplyCase& c = GetParam();
+    DigitalChannel& digital = state.digitals[0];
+    AnalogChannel& analog = state.analogs[0];
+    digital.status = "OFFEN";
+    setReading(1, "0", "0,00");
+    for (std::int32_t* flag : {&digital.hasReference, &analog.hasReference})
+        *flag = c.hasReference;
+    digital.latestReply = c.latestReply;
+    analog.latestReply = c.latestReply;
+    detect();
+    const Subjects reported = {stampPrefix + "'Digital 1' OFFEN)",
+                               stampPrefix + "'Analog 1' runter auf 0,00)"};
+    EXPECT_EQ(subjects(), c.reported ? reported : Subjects{});
+    EXPECT_EQ(digital.previousStatus, c.referenceMoves ? "OFFEN" : "GESCHLOSSEN");
+    EXPECT_EQ(analog.previousRaw, c.referenceMoves ? "0" : "512");
+    const std::int32_t hasReference = c.referenceMoves ? 1 : c.hasReference;
+    EXPECT_EQ(digital.hasReference, hasReference);
+    EXPECT_EQ(analog.hasReference, hasReference);
+    expectIdle();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Outcomes, ReplyOutcomeTest,
+    testing::Values(ReplyCase{"Received", LatestReply::received, 1, true, true},
+                    ReplyCase{"KeptByAFailedExchange", LatestReply::missed, 1, false, false},
+                    ReplyCase{"FirstReplySetsTheReferenceSilently", LatestReply::received, 0, false,
+                              true},
+                    ReplyCase{"KeptWithoutReference", LatestReply::missed, 0, false, false},
+                    ReplyCase{"NeverAsked", LatestReply::notAsked, 1, false, false}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// A change made while the board was silent is reported once, by the poll that reads it, against
+// the value from before.
+TEST_F(ChangeDetectionTest, ChangeDuringAnOutageIsReportedOnceWhenItIsRead) {
+    state.digitals[0].latestReply = LatestReply::missed;
+    detect();
+    detect();
+    state.digitals[0].latestReply = LatestReply::received;
+    state.digitals[0].status = "OFFEN";
+    detect();
+    detect();
+    EXPECT_EQ(subjects(), Subjects{stampPrefix + "'Digital 1' OFFEN)"});
+}
+
+// --- The board's link ---
+
+struct LinkCase {
+    const char* name;
+    const char* polls;  // one character per poll of the loop: '-' no reply at all, 'r' a reply
+    std::vector<std::string> subjectEnds;
+};
+
+void PrintTo(const LinkCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
+class LinkNotificationTest : public ChangeDetectionTest,
+                             public testing::WithParamInterface<LinkCase> {};
+
+TEST_P(LinkNotificationTest, OneWhenLostOneWhenBackNoneForASingleSilentPoll) {
+    for (const char* poll = GetParam().polls; *poll != '\0'; ++poll) {
+        state.reach.silent = *poll == '-' ? 1 : 0;
+        detectBoardLinkChanges(state, fakes.platform);
+    }
+    Subjects expected;
+    for (const std::string& end : GetParam().subjectEnds)
+        expected.push_back(stampPrefix + end + ")");
+    EXPECT_EQ(subjects(), expected);
+    expectIdle();
+}
+
+const std::string kLost = "keine Verbindung zum Board";
+const std::string kBack = "Verbindung zum Board wiederhergestellt";
+
+INSTANTIATE_TEST_SUITE_P(
+    Sequences, LinkNotificationTest,
+    testing::Values(LinkCase{"Answering", "rrrr", {}}, LinkCase{"OneSilentPoll", "r-r-r", {}},
+                    LinkCase{"TwoSilentPolls", "r--", {kLost}},
+                    LinkCase{"LongOutageOnce", "------", {kLost}},
+                    LinkCase{"LostAndBack", "--r", {kLost, kBack}},
+                    LinkCase{"BackOnlyOnce", "--rr-r", {kLost, kBack}},
+                    LinkCase{"TwoOutages", "--r---r", {kLost, kBack, kLost, kBack}},
+                    LinkCase{"TwiceSilentOnceAnswering", "--r--r", {kLost, kBack, kLost, kBack}}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
 }  // namespace torvek

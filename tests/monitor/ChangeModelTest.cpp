@@ -90,24 +90,45 @@ struct Board {
     std::array<std::int64_t, 2> values{};  // of the readings of inputs 1 and 2
 };
 
-// What one poll leaves: inputs 1 and 2 and the board texts, never inputs 3 and 4.
-void applyPoll(PollGenerator& gen, Board& board, int step) {
+struct PollOutcome {
+    oracle::InputReplies came;
+    bool anyReply = true;
+};
+
+// What one poll leaves: inputs 1 and 2 and the board texts, never inputs 3 and 4. Now and then
+// an input's reply does not come and its value is kept, and now and then no reply comes at all.
+PollOutcome applyPoll(PollGenerator& gen, Board& board, int step) {
     MonitorState& s = board.state;
-    for (int i = 0; i < 2; ++i) {
+    PollOutcome outcome;
+    const bool silent = gen.below(6) == 0;
+    for (std::size_t i = 0; i < 2; ++i) {
+        outcome.came.digitals[i] = !silent && gen.below(5) != 0;
+        outcome.came.analogs[i] = !silent && gen.below(5) != 0;
         DigitalChannel& d = s.digitals[i];
+        d.latestReply = outcome.came.digitals[i] ? LatestReply::received : LatestReply::missed;
+        AnalogChannel& a = s.analogs[i];
+        a.latestReply = outcome.came.analogs[i] ? LatestReply::received : LatestReply::missed;
         const int pick = gen.below(4);  // 0, 1: as it was (or a reply of 2 to 9)
-        if (pick == 2) d.status = d.closedText;
-        if (pick == 3) d.status = d.openText;
-        const Reading r = gen.reading(board.values[static_cast<std::size_t>(i)]);
-        ASSERT_EQ(oracle::integerReading(r.text), r.value) << "the model misreads " << r.text;
-        s.analogs[i].raw = r.text;
-        s.analogs[i].display = std::to_string(step % 5) + "," + std::to_string(i) + "\xB0";
-        board.values[static_cast<std::size_t>(i)] = r.value;
+        if (outcome.came.digitals[i] && pick == 2) d.status = d.closedText;
+        if (outcome.came.digitals[i] && pick == 3) d.status = d.openText;
+        if (!outcome.came.analogs[i]) continue;
+        const Reading r = gen.reading(board.values[i]);
+        EXPECT_EQ(oracle::integerReading(r.text), r.value) << "the model misreads " << r.text;
+        a.raw = r.text;
+        a.display = std::to_string(step % 5) + "," + std::to_string(i) + "\xB0";
+        board.values[i] = r.value;
     }
-    s.board = {gen.boardText("V1.0"), gen.boardText("127.0.0.1"), gen.boardText("127.0.0.254"),
-               gen.boardText("255.0.0.0")};
+    outcome.anyReply = !silent;
+    s.reach.silent = silent ? 1 : 0;
+    if (!silent) {
+        s.board.versionText = gen.boardText("V1.0");
+        s.board.ipText = gen.boardText("127.0.0.1");
+        s.board.gatewayText = gen.boardText("127.0.0.254");
+        s.board.maskText = gen.boardText("255.0.0.0");
+    }
     s.settings.mailEnabled = gen.below(8) == 0 ? gen.below(3) : 1;
     board.fakes.clock.now = gen.dateTime();
+    return outcome;
 }
 
 std::string describeInputs(const MonitorState& s) {
@@ -124,19 +145,22 @@ TEST(ChangeModel, RandomPollsNotifyExactlyAsTheRulesSay) {
     Board board;
     applyDefaults(board.state);
     ChangeModel model;
-    ASSERT_NO_FATAL_FAILURE(applyPoll(gen, board, 0));
-    // Start-up: the first poll becomes the reference, in the state and in the model.
+    // Start-up: the first poll's readings become the references of the inputs whose reply came,
+    // in the state and in the model.
+    const PollOutcome initial = applyPoll(gen, board, 0);
     for (DigitalChannel& d : board.state.digitals)
-        d.previousStatus = d.status;
+        takeFirstReference(d.latestReply, d.hasReference, d.previousStatus, d.status);
     for (AnalogChannel& a : board.state.analogs)
-        a.previousRaw = a.raw;
-    model.takeReferences(board.state);
+        takeFirstReference(a.latestReply, a.hasReference, a.previousRaw, a.raw);
+    model.takeReferences(board.state, initial.came);
 
     std::size_t presented = 0;
+    int lost = 0;
     for (int step = 1; step <= 5000; ++step) {
-        ASSERT_NO_FATAL_FAILURE(applyPoll(gen, board, step));
-        const std::vector<std::string> expected =
-            model.expectedMessages(board.state, board.fakes.clock.now);
+        const PollOutcome outcome = applyPoll(gen, board, step);
+        const std::vector<std::string> expected = model.expectedMessages(
+            board.state, board.fakes.clock.now, outcome.came, outcome.anyReply);
+        detectBoardLinkChanges(board.state, board.fakes.platform);
         detectDigitalChanges(board.state, board.fakes.platform);
         detectAnalogChanges(board.state, board.fakes.platform);
 
@@ -144,6 +168,7 @@ TEST(ChangeModel, RandomPollsNotifyExactlyAsTheRulesSay) {
         ASSERT_EQ(messages.size() - presented, expected.size())
             << "step " << step << ", inputs: " << describeInputs(board.state);
         for (std::size_t k = 0; k < expected.size(); ++k) {
+            if (expected[k].find("keine Verbindung zum Board)") != std::string::npos) ++lost;
             ASSERT_EQ(messages[presented + k].caption, "TestFenster");
             ASSERT_EQ(messages[presented + k].text, expected[k]) << "step " << step;
         }
@@ -153,6 +178,7 @@ TEST(ChangeModel, RandomPollsNotifyExactlyAsTheRulesSay) {
         ASSERT_TRUE(board.state.notification.body.empty());
     }
     EXPECT_GT(presented, 1000u);  // the run did exercise the rules
+    EXPECT_GT(lost, 20);          // and the link's notifications
 }
 
 }  // namespace

@@ -76,7 +76,10 @@ TEST(StatusReport, IsAppendedWholeAndLeavesSubjectAndPendingAlone) {
 
 TEST(StatusReport, BoardTextsWithoutLineBreakRunOnIntoTheNextLabel) {
     MonitorState state = polledState();
-    state.board = {"V1.0", "10.0.0.1", "10.0.0.254", "255.0.0.0"};
+    state.board.versionText = "V1.0";
+    state.board.ipText = "10.0.0.1";
+    state.board.gatewayText = "10.0.0.254";
+    state.board.maskText = "255.0.0.0";
     appendStatusReport(state);
     const std::string expectedStart =
         "V1.0\r\nIP-Adresse: 10.0.0.1Gateway: 10.0.0.254Subnetz: 255.0.0.0"

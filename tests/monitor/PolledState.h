@@ -13,8 +13,11 @@ inline MonitorState polledState() {
     MonitorState state;
     applyDefaults(state);
     state.settings.soundLoaded = 1;  // so that clicks reach the fake sound
-    state.board = {"AVR-NET-IO 1.03\r\n", "192.168.1.90\r\n", "192.168.1.1\r\n",
-                   "255.255.255.0\r\n"};
+    state.board.versionText = "AVR-NET-IO 1.03\r\n";
+    state.board.ipText = "192.168.1.90\r\n";
+    state.board.gatewayText = "192.168.1.1\r\n";
+    state.board.maskText = "255.255.255.0\r\n";
+    state.board.anyTextReceived = 1;
     const char* relays[] = {"GESCHLOSSEN", "OFFEN", "OFFEN", "GESCHLOSSEN"};
     for (int i = 0; i < 4; ++i)
         state.outputs[i].status = relays[i];
@@ -24,10 +27,18 @@ inline MonitorState polledState() {
     state.analogs[1].display = "1,00";
     state.digitals[0].status = "GESCHLOSSEN";
     state.digitals[1].status = "OFFEN";
-    for (AnalogChannel& input : state.analogs)
+    // As if every input's reply came in every poll, inputs 3 and 4 too, so that the rules can
+    // be tried on each of them.
+    for (AnalogChannel& input : state.analogs) {
         input.previousRaw = input.raw;
-    for (DigitalChannel& input : state.digitals)
+        input.hasReference = 1;
+        input.latestReply = LatestReply::received;
+    }
+    for (DigitalChannel& input : state.digitals) {
         input.previousStatus = input.status;
+        input.hasReference = 1;
+        input.latestReply = LatestReply::received;
+    }
     return state;
 }
 

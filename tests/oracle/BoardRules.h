@@ -7,6 +7,7 @@
 #include <array>
 #include <compare>
 #include <cstdint>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -26,20 +27,31 @@ inline constexpr std::array<std::string_view, kExchangesPerPoll> kPollCommands =
 inline constexpr std::array<std::size_t, kExchangesPerPoll> kReceiveLimits = {
     200, 100, 100, 100, 200, 100, 100, 100, 100};
 using PollTexts = std::array<std::string, kExchangesPerPoll>;  // in the order of the commands
+// What the receives of a poll got: a text where at least one byte came, none where the exchange
+// failed (no byte in time, the connection ended or failed, no link, the job could not run).
+using PollReceipt = std::array<std::optional<std::string>, kExchangesPerPoll>;
+PollReceipt repliedAll(const PollTexts& texts);
 
-// The values of the polled channels, as Windows-1252 texts.
+// A Screen's texts in one row: relays 1 to 4, analogs 1 and 2, digitals 1 and 2, board info.
+inline constexpr std::size_t kScreenTexts = 9;
+
+// The values of the polled channels, as Windows-1252 texts, and which of them the latest poll
+// kept because their reply did not come: those show in grey.
 struct Screen {
     std::array<std::string, 4> relays;    // outputs 1 to 4
     std::array<std::string, 2> analogs;   // displays of analog inputs 1 and 2
     std::array<std::string, 2> digitals;  // digital inputs 1 and 2
     std::string boardInfo;
+    std::array<bool, kScreenTexts> grey{};  // in the order of screenTexts
 
     auto operator<=>(const Screen&) const = default;
 };
 
-// A Screen's texts in one row: relays 1 to 4, analogs 1 and 2, digitals 1 and 2, board info.
-inline constexpr std::size_t kScreenTexts = 9;
 std::array<std::string, kScreenTexts> screenTexts(const Screen& screen);
+// The board information before the board has sent any of its texts.
+std::string boardInfoStartText();
+// The main window's title after a poll.
+std::string mainWindowTitle(bool anyReply);
 
 // The bytes of one receive as the program takes them: cut before the first zero byte.
 std::string receivedText(std::string_view bytes);
@@ -53,34 +65,61 @@ std::string boardInfoText(std::string_view version, std::string_view ip, std::st
 std::int64_t integerReading(std::string_view text);
 
 // A poll taken in reply by reply; the settings texts wait until the board info can be shown.
+// It carries over to the next poll: a failed exchange keeps what the one before left.
 struct PollProgress {
     Screen screen;
     std::array<std::string, 4> settings;
+    std::array<bool, 4> settingsKept{};
+    bool anyTextReceived = false;
 
     auto operator<=>(const PollProgress&) const = default;
 };
 void takeReply(PollProgress& poll, int exchange, const std::string& text);
+// A failed exchange: what it decides keeps its value and turns grey.
+void takeFailure(PollProgress& poll, int exchange);
+void takeOutcome(PollProgress& poll, int exchange, const std::optional<std::string>& text);
+// Where the window stands before the first poll: every polled value shows its start text.
+PollProgress startProgress();
+// A whole poll from where the last one left.
+PollProgress progressAfterPoll(const PollReceipt& receipt, PollProgress before);
 // Which of the screenTexts the reply of an exchange decides.
 std::span<const std::size_t> decidedBy(int exchange);
 
 // The screen after a poll that received these texts; digital inputs start from `before`.
 Screen screenAfterPoll(const PollTexts& texts, const Screen& before);
 
-// Which inputs notify after a poll, in which order and with which texts, and where the
-// references stand afterwards. The model keeps references of its own.
+// Which inputs' replies came in a poll; inputs 3 and 4 are never asked.
+struct InputReplies {
+    std::array<bool, 4> digitals{true, true, false, false};
+    std::array<bool, 4> analogs{true, true, false, false};
+};
+
+// Which notifications a poll of the loop presents, in which order and with which texts, and
+// where the references stand afterwards. The model keeps references of its own: only an input
+// whose reply came is compared, and its first reply becomes its reference silently. The board's
+// link gives one notification at the second poll in a row without any reply, and one at the
+// first reply after it, before the inputs' own.
 class ChangeModel {
 public:
-    void takeReferences(const MonitorState& s);
-    // The texts presented for this poll, in order; moves the model's references.
-    std::vector<std::string> expectedMessages(const MonitorState& s, const LocalDateTime& now);
+    // After the initial poll: the inputs whose reply came have a reference.
+    void takeReferences(const MonitorState& s, const InputReplies& came = {});
+    // The texts presented for this poll, in order; moves the model's references. anyReply is
+    // false only for a poll in which no command at all got a reply.
+    std::vector<std::string> expectedMessages(const MonitorState& s, const LocalDateTime& now,
+                                              const InputReplies& came = {}, bool anyReply = true);
     // Where the state's references or date stamp differ from the model's; empty when nowhere.
     std::string mismatch(const MonitorState& s) const;
 
 private:
     std::array<std::string, 4> rawRef_;
     std::array<std::string, 4> statusRef_;
+    std::array<bool, 4> hasRawRef_{};
+    std::array<bool, 4> hasStatusRef_{};
     std::array<std::string, 2> stamp_;
+    int silentPolls_ = 0;
+    bool lossNotified_ = false;
 
+    void linkEvent(bool anyReply, std::vector<std::string>& events);
     void digitalEvent(const MonitorState& s, int i, std::vector<std::string>& events);
     void analogEvent(const MonitorState& s, int i, std::vector<std::string>& events);
 };

@@ -34,23 +34,40 @@ std::string reportOf(const MonitorState& s) {
     return text + "\r\n";
 }
 
+// A reply that never came compares nothing; the first that comes becomes the reference.
+bool compared(bool came, bool& hasReference, std::string& reference, const std::string& current) {
+    if (!came) return false;
+    if (hasReference) return true;
+    reference = current;
+    hasReference = true;
+    return false;
+}
+
 }  // namespace
 
-void ChangeModel::takeReferences(const MonitorState& s) {
+void ChangeModel::takeReferences(const MonitorState& s, const InputReplies& came) {
     for (std::size_t i = 0; i < 4; ++i) {
         statusRef_[i] = s.digitals[i].status;
         rawRef_[i] = s.analogs[i].raw;
+        hasStatusRef_[i] = came.digitals[i];
+        hasRawRef_[i] = came.analogs[i];
     }
 }
 
 std::vector<std::string> ChangeModel::expectedMessages(const MonitorState& s,
-                                                       const LocalDateTime& now) {
+                                                       const LocalDateTime& now,
+                                                       const InputReplies& came, bool anyReply) {
     const std::string report = reportOf(s);
     std::vector<std::string> events;
-    for (int i = 0; i < 4; ++i)
-        digitalEvent(s, i, events);
-    for (int i = 0; i < 4; ++i)
-        analogEvent(s, i, events);
+    linkEvent(anyReply, events);
+    for (std::size_t i = 0; i < 4; ++i) {
+        if (compared(came.digitals[i], hasStatusRef_[i], statusRef_[i], s.digitals[i].status))
+            digitalEvent(s, static_cast<int>(i), events);
+    }
+    for (std::size_t i = 0; i < 4; ++i) {
+        if (compared(came.analogs[i], hasRawRef_[i], rawRef_[i], s.analogs[i].raw))
+            analogEvent(s, static_cast<int>(i), events);
+    }
     std::vector<std::string> messages;
     if (!events.empty()) stamp_ = stampOf(now);
     if (s.settings.mailEnabled != 1) return messages;
@@ -70,6 +87,10 @@ std::string ChangeModel::mismatch(const MonitorState& s) const {
         if (s.digitals[i].previousStatus != statusRef_[i])
             found += " reference of digital " + input;
         if (s.analogs[i].previousRaw != rawRef_[i]) found += " reference of analog " + input;
+        if ((s.digitals[i].hasReference == 1) != hasStatusRef_[i])
+            found += " reference flag of digital " + input;
+        if ((s.analogs[i].hasReference == 1) != hasRawRef_[i])
+            found += " reference flag of analog " + input;
     }
     if (s.notification.dateText != stamp_[0]) found += " date stamp";
     if (s.notification.timeText != stamp_[1]) found += " time stamp";
@@ -77,6 +98,24 @@ std::string ChangeModel::mismatch(const MonitorState& s) const {
 }
 
 // An event as "<subject part>|<body part after the time>".
+void ChangeModel::linkEvent(bool anyReply, std::vector<std::string>& events) {
+    if (anyReply) {
+        silentPolls_ = 0;
+        if (lossNotified_) {
+            events.emplace_back(
+                "Verbindung zum Board wiederhergestellt| hat das AVR-NET-IO-Board wieder "
+                "geantwortet!\r\n\r\n");
+        }
+        lossNotified_ = false;
+        return;
+    }
+    if (++silentPolls_ < 2 || lossNotified_) return;
+    lossNotified_ = true;
+    events.emplace_back(
+        "keine Verbindung zum Board| hat das AVR-NET-IO-Board auf zwei Abfragen nacheinander "
+        "nicht geantwortet!\r\n\r\n");
+}
+
 void ChangeModel::digitalEvent(const MonitorState& s, int i, std::vector<std::string>& events) {
     const DigitalChannel& d = s.digitals[i];
     if (d.status == statusRef_[i]) return;

@@ -144,13 +144,84 @@ std::array<std::string, kScreenTexts> screenTexts(const Screen& s) {
             s.analogs[1], s.digitals[0], s.digitals[1], s.boardInfo};
 }
 
+PollReceipt repliedAll(const PollTexts& texts) {
+    PollReceipt receipt;
+    for (std::size_t i = 0; i < texts.size(); ++i)
+        receipt[i] = texts[i];
+    return receipt;
+}
+
+std::string boardInfoStartText() {
+    return "Daten aus dem Board:\r\rFirmware:\ruC: ---\rVer: ---\rNIC: ---\r\r"
+           "Einstellungen:\rBoard-IP: ---\rSubnetz: ---\rGateway: ---";
+}
+
+std::string mainWindowTitle(bool anyReply) {
+    return anyReply ? "AVR-NET-IO-Torvek V1.1"
+                    : "AVR-NET-IO-Torvek V1.1 - keine Verbindung zum Board";
+}
+
+namespace {
+
+// The four settings texts show together once the last of them is in; until the board has sent
+// any of them the label keeps its start text, and it is grey while any of them was kept.
+void showSettings(PollProgress& poll) {
+    const auto& s = poll.settings;
+    poll.screen.boardInfo =
+        poll.anyTextReceived ? boardInfoText(s[0], s[1], s[2], s[3]) : boardInfoStartText();
+    poll.screen.grey[8] = std::ranges::find(poll.settingsKept, true) != poll.settingsKept.end();
+}
+
+void markDecided(PollProgress& poll, int exchange, bool kept) {
+    for (const std::size_t index : decidedBy(exchange))
+        poll.screen.grey[index] = kept;
+}
+
+}  // namespace
+
+void takeFailure(PollProgress& poll, int exchange) {
+    if (exchange < 4) {
+        poll.settingsKept[static_cast<std::size_t>(exchange)] = true;
+        if (exchange == 3) showSettings(poll);
+        return;
+    }
+    markDecided(poll, exchange, true);
+}
+
+void takeOutcome(PollProgress& poll, int exchange, const std::optional<std::string>& text) {
+    if (text) {
+        takeReply(poll, exchange, *text);
+    } else {
+        takeFailure(poll, exchange);
+    }
+}
+
+PollProgress startProgress() {
+    PollProgress start;
+    start.screen.relays.fill("---");
+    start.screen.analogs.fill("--.--");
+    start.screen.digitals.fill("---");
+    start.screen.boardInfo = boardInfoStartText();
+    return start;
+}
+
+PollProgress progressAfterPoll(const PollReceipt& receipt, PollProgress before) {
+    for (int exchange = 0; exchange < kExchangesPerPoll; ++exchange)
+        takeOutcome(before, exchange, receipt[static_cast<std::size_t>(exchange)]);
+    return before;
+}
+
 void takeReply(PollProgress& poll, int exchange, const std::string& text) {
     Screen& screen = poll.screen;
     if (exchange < 4) {
         poll.settings[static_cast<std::size_t>(exchange)] = text;
-        const auto& s = poll.settings;
-        if (exchange == 3) screen.boardInfo = boardInfoText(s[0], s[1], s[2], s[3]);
-    } else if (exchange == 4) {
+        poll.settingsKept[static_cast<std::size_t>(exchange)] = false;
+        poll.anyTextReceived = true;
+        if (exchange == 3) showSettings(poll);
+        return;
+    }
+    markDecided(poll, exchange, false);
+    if (exchange == 4) {
         for (int output = 1; output <= 4; ++output)
             screen.relays[static_cast<std::size_t>(output - 1)] = relayStatus(text, output);
     } else if (exchange < 7) {
@@ -171,10 +242,9 @@ std::span<const std::size_t> decidedBy(int exchange) {
 }
 
 Screen screenAfterPoll(const PollTexts& texts, const Screen& before) {
-    PollProgress poll{before, {}};
-    for (int exchange = 0; exchange < kExchangesPerPoll; ++exchange)
-        takeReply(poll, exchange, texts[static_cast<std::size_t>(exchange)]);
-    return poll.screen;
+    PollProgress poll;
+    poll.screen = before;
+    return progressAfterPoll(repliedAll(texts), poll).screen;
 }
 
 }  // namespace torvek::oracle

@@ -47,6 +47,24 @@ TEST_F(QtWindowingTest, WindowsHaveTheirFrameFixedClientSizeIconAndCentre) {
     }
 }
 
+// The title changes while the window is open, in Windows-1252 too; a closed window takes none.
+TEST_F(QtWindowingTest, TitleFollowsEverySetting) {
+    ASSERT_TRUE(ui.openWindow({WindowId::Main, "Torvek", 420, 560, Frame::SystemMenuMinimize}));
+    const QWidget* window = findWidget(QStringLiteral("mainWindow"));
+    ASSERT_NE(window, nullptr);
+    ui.setWindowTitle(WindowId::Main, "Torvek - keine Verbindung zum Board");
+    EXPECT_EQ(window->windowTitle(), QStringLiteral("Torvek - keine Verbindung zum Board"));
+    ui.setWindowTitle(WindowId::Main,
+                      "Gr\xF6\xDF"
+                      "e");
+    EXPECT_EQ(window->windowTitle(), QStringLiteral("Größe"));
+    ui.setWindowTitle(WindowId::Main, "Torvek");
+    EXPECT_EQ(window->windowTitle(), QStringLiteral("Torvek"));
+    ui.closeWindow(WindowId::Main);
+    ui.setWindowTitle(WindowId::Main, "nobody");
+    EXPECT_EQ(findWidget(QStringLiteral("mainWindow")), nullptr);
+}
+
 TEST(QtWindowingIcon, AnUnreadableIconLeavesTheWindowWithoutOne) {
     const std::uint8_t garbage[] = {'B', 'M', 1, 2, 3};
     for (const std::span<const std::uint8_t> bytes :

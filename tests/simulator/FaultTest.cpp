@@ -74,8 +74,9 @@ TEST_P(BoardSimFaultSyntax, ParsesModesAndRefusesNonsense) {
 }
 
 ModeSyntaxError unknown(const std::string& word) {
-    return {"unknown fault \"" + word +
-            "\"; known: none silent delay close-after reset-after split long reply unsolicited"};
+    return {
+        "unknown fault \"" + word +
+        "\"; known: none silent delay close-after reset-after split long reply off unsolicited"};
 }
 
 ModeSyntaxError wantsNumber(const std::string& mode, int low, int high) {
@@ -91,6 +92,7 @@ INSTANTIATE_TEST_SUITE_P(
     BoardSim, BoardSimFaultSyntax,
     testing::Values(
         ParseCase{"none", Fault{}}, ParseCase{"SILENT", Fault{FaultKind::silent, 0, {}}},
+        ParseCase{"off", Fault{FaultKind::off, 0, {}}},
         ParseCase{"delay 250", Fault{FaultKind::delay, 250, {}}},
         ParseCase{"close-after 0", Fault{FaultKind::closeAfter, 0, {}}},
         ParseCase{"reset-after 3", Fault{FaultKind::resetAfter, 3, {}}},

@@ -501,5 +501,28 @@ INSTANTIATE_TEST_SUITE_P(BoardSim, BoardSimListenPauses,
                                          PauseCase{"ignore", ConnectOutcome::unanswered}),
                          [](const auto& info) { return std::string(info.param.mode); });
 
+// --- A board switched off ---
+
+class BoardSimSwitchedOff : public BoardSimModes, public testing::WithParamInterface<bool> {};
+
+// Muted or not, the open connection ends in a reset; nothing connects until the next mode.
+TEST_P(BoardSimSwitchedOff, ResetsTheConnectionAndRefusesNewOnesUntilNone) {
+    SimTestClient client(simulator.port());
+    EXPECT_EQ(client.ask("GETPORT 1"), "0\r\n");
+    if (GetParam()) control("once mute");
+    control("fault off");
+    EXPECT_EQ(client.receiveOnce().kind, Received::Kind::reset);
+    EXPECT_TRUE(
+        eventually([&] { return probeConnect(simulator.port()) == ConnectOutcome::refused; }));
+    EXPECT_EQ(simulator.status().fault.kind, FaultKind::off);
+    control("fault none");
+    EXPECT_TRUE(connectsAgain(simulator.port()));
+    SimTestClient next(simulator.port());
+    EXPECT_EQ(next.ask("GETPORT 1"), "0\r\n");
+}
+
+INSTANTIATE_TEST_SUITE_P(BoardSim, BoardSimSwitchedOff, testing::Bool(),
+                         [](const auto& info) { return info.param ? "Muted" : "Answering"; });
+
 }  // namespace
 }  // namespace torvek::sim
