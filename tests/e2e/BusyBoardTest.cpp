@@ -157,7 +157,8 @@ QString consoleLog(const ProgramDriver& program) {
 }
 
 // Clicked while the second poll waits for its replies, the console's command goes out after
-// that poll's ninth command and the log shows the board's reply to it.
+// that poll's ninth command and the log shows the board's reply to it. What is typed after the
+// click is not part of the command.
 TEST(ClickDuringASlowPoll, ConsoleCommandFollowsThePollsNinthCommandWithItsOwnReply) {
     ScriptedBoard board;
     ProgramDriver program;
@@ -172,6 +173,9 @@ TEST(ClickDuringASlowPoll, ConsoleCommandFollowsThePollsNinthCommandWithItsOwnRe
         "the second poll is under way",
         [&] { return program.boardBusy() && board.commands() > kPerPoll; },
         [&] { program.click(WindowId::Main, control::sendButton); });
+    program.stepAnyMoment(
+        "type on after the click", [] { return true; },
+        [&] { QTest::keyClicks(program.control(WindowId::Main, control::commandField), "0"); });
     QString shownLog;
     program.step(
         "the console shows its reply",
