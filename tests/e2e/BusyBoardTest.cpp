@@ -135,11 +135,12 @@ TEST_P(EndWhileTheBoardIsSilent, EndsAtOnceWithStatusZeroSendingNothingMore) {
     EXPECT_EQ(program.run(), 0);
     ASSERT_TRUE(endedAt.has_value());
     EXPECT_LT(Clock::now() - *endedAt, kEndBound);
+    // The program closed its connection: once the board's side finds the end, everything the
+    // program sent before it has arrived.
+    ASSERT_TRUE(board.clientGone());
     EXPECT_EQ(board.commands(), commandsAtEnd) << "something was sent after the click";
     EXPECT_EQ(program.clicks(), clicksAtEnd + 1) << "only the end's click";
     EXPECT_TRUE(program.messages().empty());
-    // The program closed its connection: the board's side finds the end.
-    EXPECT_TRUE(board.clientGone());
 }
 
 INSTANTIATE_TEST_SUITE_P(
