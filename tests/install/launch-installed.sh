@@ -74,7 +74,9 @@ cancel)
 connect | options)
     open_main_window
     if [ "$mode" = options ]; then
-        grep -qi "command \"getstatus\"" "$session_dir/simulator.log" || fail "the simulator saw no poll"
+        # The initial poll starts once the main window is up: wait for it, however busy the machine.
+        wait_until "grep -qi 'command \"getstatus\"' '$session_dir/simulator.log'" 300 ||
+            fail "the simulator saw no poll"
         echo "the simulator at the port given on the command line answered the client"
     fi
     click "$main" 205 540                       # "QUIT"
