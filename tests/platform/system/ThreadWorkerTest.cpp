@@ -24,15 +24,17 @@ thread_local bool allocationsFail = false;
 }  // namespace
 
 // The whole test program allocates through these; only the thread that set the flag fails.
+// Kept out of line: inlined next to an allocation GCC cannot see as ours, the free() would be
+// taken for a mismatch (-Wmismatched-new-delete).
 void* operator new(std::size_t size) {
     if (allocationsFail) throw std::bad_alloc();
     if (void* memory = std::malloc(size == 0 ? 1 : size)) return memory;
     throw std::bad_alloc();
 }
-void operator delete(void* memory) noexcept {
+[[gnu::noinline]] void operator delete(void* memory) noexcept {
     std::free(memory);
 }
-void operator delete(void* memory, std::size_t) noexcept {
+[[gnu::noinline]] void operator delete(void* memory, std::size_t) noexcept {
     std::free(memory);
 }
 
