@@ -21,8 +21,8 @@ bool BoardTraffic::startPoll(MonitorState& state, BoardJob kind) {
 }
 
 bool BoardTraffic::startConsole(MonitorState& state, Platform& platform,
-                                const ConsoleControls& controls) {
-    beginConsoleCommand(state, platform, controls, console_);
+                                const ConsoleControls& controls, std::string_view command) {
+    beginConsoleCommand(state, platform, controls, command, console_);
     return start(state, BoardJob::console);
 }
 

@@ -5,6 +5,7 @@
 // written on the window thread only and nothing is copied or allocated per exchange.
 
 #include <optional>
+#include <string_view>
 
 #include "board/LinkOperations.h"
 #include "board/PollCycle.h"
@@ -27,9 +28,11 @@ public:
     bool pollUnderWay() const { return job_ == BoardJob::initialPoll || job_ == BoardJob::poll; }
 
     // False when the worker could not take the job: then nothing was handed over and nothing
-    // runs. The console's command is begun (read, laid out) before its exchange starts.
+    // runs. The console's command, as taken at the click, is begun (laid out) before its
+    // exchange starts.
     bool startPoll(MonitorState& state, BoardJob kind);
-    bool startConsole(MonitorState& state, Platform& platform, const ConsoleControls& controls);
+    bool startConsole(MonitorState& state, Platform& platform, const ConsoleControls& controls,
+                      std::string_view command);
     // A job that could not start ends at once as a failed exchange, as a dead link would.
     void endAsFailed(BoardJob kind);
 

@@ -1,6 +1,7 @@
 #include "app/EventLoop.h"
 
 #include <string>
+#include <utility>
 
 #include "app/Controls.h"
 #include "app/DisplayRefresh.h"
@@ -43,6 +44,12 @@ bool isButtonClick(const Event& event) {
     }
 }
 
+// Only the send button needs what the field holds, and it needs it as at the click.
+Click clickOf(const Event& event, Windowing& ui) {
+    if (event.control != control::sendButton) return {event.control, {}};
+    return {event.control, ui.text(control::console.commandField)};
+}
+
 bool endsTheLoop(const Event& event) {
     return event.kind == EventKind::CloseRequest ||
            (event.kind == EventKind::Control && event.control == control::quitButton);
@@ -72,17 +79,18 @@ void startPoll(MonitorState& state, MonitorLoop& loop) {
     if (!loop.traffic.startPoll(state, BoardJob::poll)) loop.traffic.endAsFailed(BoardJob::poll);
 }
 
-void startConsoleCommand(MonitorState& state, Platform& platform, MonitorLoop& loop) {
-    if (!loop.traffic.startConsole(state, platform, control::console)) {
+void startConsoleCommand(MonitorState& state, Platform& platform, MonitorLoop& loop,
+                         const std::string& command) {
+    if (!loop.traffic.startConsole(state, platform, control::console, command)) {
         loop.traffic.endAsFailed(BoardJob::console);
     }
 }
 
 // Clicks that need no board run at once; the send button starts the console's exchange.
-void carryOutClick(MonitorState& state, Platform& platform, MonitorLoop& loop, int button) {
-    switch (button) {
+void carryOutClick(MonitorState& state, Platform& platform, MonitorLoop& loop, const Click& click) {
+    switch (click.button) {
         case control::sendButton:
-            startConsoleCommand(state, platform, loop);
+            startConsoleCommand(state, platform, loop, click.command);
             break;
         case control::overviewButton:
             showCommandOverview(state, platform, control::console);
@@ -103,9 +111,9 @@ bool startNextJob(MonitorState& state, Platform& platform, MonitorLoop& loop) {
         return true;
     }
     while (!loop.clicks.empty() && !loop.traffic.busy()) {
-        const int button = loop.clicks.front();
+        const Click click = std::move(loop.clicks.front());
         loop.clicks.pop_front();
-        carryOutClick(state, platform, loop, button);
+        carryOutClick(state, platform, loop, click);
     }
     return loop.traffic.busy();
 }
@@ -156,7 +164,7 @@ void runPassAfterWait(MonitorState& state, Platform& platform, MonitorLoop& loop
     state.settings.pollIntervalMs = platform.ui.sliderPosition(control::intervalSlider) * 1000;
     refreshIntervalLabels(state, platform, loop);
     if (state.lastEvent != EventKind::CloseRequest) {
-        if (isButtonClick(event)) loop.clicks.push_back(event.control);
+        if (isButtonClick(event)) loop.clicks.push_back(clickOf(event, platform.ui));
         advanceBoardWork(state, platform, loop);
     }
     drawBoardPicture(state, platform.ui);

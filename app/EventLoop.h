@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <deque>
+#include <string>
 
 #include "app/BoardTraffic.h"
 #include "platform/Platform.h"
@@ -9,12 +10,19 @@
 
 namespace torvek {
 
+// A button click waiting its turn. The send button's carries the command as the field held it
+// at the click: what is typed while the click waits is not sent.
+struct Click {
+    int button;
+    std::string command;
+};
+
 // What the loop keeps between passes: the board's job under way, and the button clicks made
 // while it runs, to be carried out in their order once it has ended.
 struct MonitorLoop {
     explicit MonitorLoop(Worker& worker) : traffic(worker) {}
     BoardTraffic traffic;
-    std::deque<int> clicks;
+    std::deque<Click> clicks;
 };
 
 // One pass of the loop after its wait returned event: labels, the end of a board job (its

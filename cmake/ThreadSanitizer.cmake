@@ -25,3 +25,7 @@ torvek_add_test(thread_worker_test SOURCES tests/platform/system/ThreadWorkerTes
 torvek_add_test(app_board_traffic_test SOURCES tests/app/BoardTrafficTest.cpp
                 tests/app/AppTestSupport.cpp
                 LIBS torvek_app torvek_board torvek_console torvek_fake_platform torvek_worker)
+# The connection's interrupt from another thread, against scripted boards on the loopback.
+torvek_add_test(connection_waits_test SOURCES tests/platform/system/ConnectionWaitsTest.cpp
+                tests/support/BoardPeer.cpp tests/support/FullListener.cpp
+                LIBS torvek_net)

@@ -60,13 +60,13 @@ void replaceLog(Windowing& ui, int log, Colour colour, std::span<const std::stri
 }  // namespace
 
 void beginConsoleCommand(MonitorState& state, Platform& platform, const ConsoleControls& controls,
-                         ConsoleExchange& exchange) {
+                         std::string_view command, ConsoleExchange& exchange) {
     Windowing& ui = platform.ui;
     ui.setEnabled(controls.sendButton, false);
     ui.clearLines(controls.log);
     ExchangeBuffer& buffer = state.buffers.consoleBuffer;
     fillWithBlanks(buffer);
-    state.commandText = ui.text(controls.commandField);
+    state.commandText = command;
     exchange.received = -1;
     exchange.line.clear();
     exchange.lcdBlock = isLcdCommand(state.commandText);
@@ -109,7 +109,8 @@ void finishConsoleCommand(MonitorState& state, Platform& platform, const Console
 
 void sendConsoleCommand(MonitorState& state, Platform& platform, const ConsoleControls& controls) {
     ConsoleExchange exchange;
-    beginConsoleCommand(state, platform, controls, exchange);
+    beginConsoleCommand(state, platform, controls, platform.ui.text(controls.commandField),
+                        exchange);
     exchangeConsoleCommand(state.link, state.buffers.consoleBuffer, exchangeWaitsOf(state.settings),
                            exchange);
     finishConsoleCommand(state, platform, controls, exchange);

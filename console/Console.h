@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "board/LinkOperations.h"
 #include "console/ConsoleControls.h"
@@ -23,9 +24,10 @@ struct ConsoleExchange {
 // The whole command on the calling thread: begin, exchange, finish.
 void sendConsoleCommand(MonitorState& state, Platform& platform, const ConsoleControls& controls);
 // Its steps, so that the board's wait can run away from the window thread. On the window
-// thread: the send button off, the log cleared, the command read and laid out for the wire.
+// thread: the send button off, the log cleared, the command laid out for the wire. The command
+// is what the field held when the send button was clicked, whatever was typed since.
 void beginConsoleCommand(MonitorState& state, Platform& platform, const ConsoleControls& controls,
-                         ConsoleExchange& exchange);
+                         std::string_view command, ConsoleExchange& exchange);
 // Away from it, touching nothing but the link, the console buffer and the exchange.
 void exchangeConsoleCommand(std::optional<BoardLink>& link, ExchangeBuffer& consoleBuffer,
                             const ExchangeWaits& waits, ConsoleExchange& exchange);

@@ -83,12 +83,16 @@ std::string describeMode(const ModeSyntax& syntax, std::uint32_t number, std::st
     return text;
 }
 
+// Appended piece by piece: GCC 12 at -O2 takes a chain of string + for overlapping copies and
+// warns (-Wrestrict) where there are none.
 std::string modeHelpLine(std::string_view word, const ModeSyntax& syntax) {
-    std::string line = std::string(word) + " " + std::string(syntax.name);
-    if (syntax.argument != Argument::none) line += " " + std::string(syntax.argumentName);
-    if (syntax.takesCommand) line += " COMMAND";
-    line.resize(std::max(line.size() + 1, kHelpColumn), ' ');
-    return "  " + line + std::string(syntax.help) + "\n";
+    constexpr std::string_view kIndent = "  ";
+    std::string line(kIndent);
+    line.append(word).append(" ").append(syntax.name);
+    if (syntax.argument != Argument::none) line.append(" ").append(syntax.argumentName);
+    if (syntax.takesCommand) line.append(" COMMAND");
+    line.resize(std::max(line.size() + 1, kIndent.size() + kHelpColumn), ' ');
+    return line.append(syntax.help).append("\n");
 }
 
 std::string knownList(const std::vector<std::string_view>& names) {

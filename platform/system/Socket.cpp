@@ -146,23 +146,31 @@ bool connectedWithoutError(int fd) {
     return ::getsockopt(fd, SOL_SOCKET, SO_ERROR, &error, &length) == 0 && error == 0;
 }
 
-// On a non-blocking socket: the connect, then at most `timeout` for its outcome.
-bool startConnectAndWait(int fd, const sockaddr_in& peer, std::chrono::milliseconds timeout,
-                         int interruptFd) {
-    if (::connect(fd, reinterpret_cast<const sockaddr*>(&peer), sizeof peer) == 0) return true;
-    if (errno != EINPROGRESS && errno != EINTR) return false;
-    return pollUntil(fd, POLLOUT, deadlineAfter(timeout), interruptFd) > 0 &&
-           connectedWithoutError(fd);
+bool setBlocking(int fd, bool blocking) {
+    const int flags = ::fcntl(fd, F_GETFL);
+    if (flags < 0) return false;
+    return ::fcntl(fd, F_SETFL, blocking ? flags & ~O_NONBLOCK : flags | O_NONBLOCK) == 0;
 }
 
 }  // namespace
 
+bool requestConnect(int fd, const sockaddr_in& peer) {
+    if (!setBlocking(fd, false)) return false;
+    if (::connect(fd, reinterpret_cast<const sockaddr*>(&peer), sizeof peer) == 0) return true;
+    return errno == EINPROGRESS || errno == EINTR;  // under way
+}
+
+bool awaitConnect(int fd, std::chrono::milliseconds timeout, int interruptFd) {
+    const bool connected = pollUntil(fd, POLLOUT, deadlineAfter(timeout), interruptFd) > 0 &&
+                           connectedWithoutError(fd);
+    return setBlocking(fd, true) && connected;
+}
+
 bool connectWithin(int fd, const sockaddr_in& peer, std::chrono::milliseconds timeout,
                    int interruptFd) {
-    const int flags = ::fcntl(fd, F_GETFL);
-    if (flags < 0 || ::fcntl(fd, F_SETFL, flags | O_NONBLOCK) != 0) return false;
-    const bool connected = startConnectAndWait(fd, peer, timeout, interruptFd);
-    return ::fcntl(fd, F_SETFL, flags) == 0 && connected;  // blocking again, as it came
+    if (requestConnect(fd, peer)) return awaitConnect(fd, timeout, interruptFd);
+    setBlocking(fd, true);
+    return false;
 }
 
 // Blocking, so that a connection the peer accepts and resets at once still counts as made and

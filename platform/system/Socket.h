@@ -55,6 +55,12 @@ void resetConnection(FileDescriptor& fd);
 // A byte in interruptFd (the read end of a WakePipe), when given, ends the wait as a failure.
 bool connectWithin(int fd, const sockaddr_in& peer, std::chrono::milliseconds timeout,
                    int interruptFd = -1);
+// The same in two halves, for a caller that decides under a lock of its own whether the request
+// may still leave. requestConnect turns the socket non-blocking and puts the request on the
+// wire: false when the peer refused at once or the socket is unusable. awaitConnect waits at
+// most `timeout` for the outcome and leaves the socket blocking.
+bool requestConnect(int fd, const sockaddr_in& peer);
+bool awaitConnect(int fd, std::chrono::milliseconds timeout, int interruptFd = -1);
 // Connects to 127.0.0.1:port, blocking; an invalid descriptor when nobody listens there.
 FileDescriptor connectLoopback(std::uint16_t port);
 // Sends all bytes, never through SIGPIPE, waiting at most `timeout` in all; false when the

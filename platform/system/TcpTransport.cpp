@@ -25,9 +25,9 @@ net::FileDescriptor newSocket(LinkKind kind) {
 // The stream ends up blocking, with no option set: one send per command, one receive per reply.
 // The probe sends nothing and connects nothing: it only shows that the host names an address.
 bool prepare(LinkKind kind, int socket, std::uint32_t address, std::uint16_t port,
-             std::chrono::milliseconds connectWait, int interruptFd = -1) {
+             std::chrono::milliseconds connectWait) {
     if (kind == LinkKind::datagram) return makeNonBlocking(socket);
-    return net::connectWithin(socket, net::ipv4Address(address, port), connectWait, interruptFd);
+    return net::connectWithin(socket, net::ipv4Address(address, port), connectWait);
 }
 
 bool connectionGone(int error) {
@@ -114,13 +114,25 @@ Received TcpConnection::receive(std::span<std::uint8_t> into, int waitMs) {
     return n == 0 ? Received::closedByBoard() : Received::failed();
 }
 
+// The request goes out under the interrupt's lock, so that none leaves once interrupt() has
+// returned; the wait for its outcome is one more wait the interrupt ends.
+bool TcpConnection::requestConnectUnlessInterrupted(int socket) {
+    const std::lock_guard lock(interruptLock_);
+    return !interrupted_ &&
+           net::requestConnect(socket, net::ipv4Address(remoteAddress_, remotePort_));
+}
+
 // A fresh socket to the address resolved when the link was first opened.
 bool TcpConnection::reopen(int waitMs) {
     if (isOpen()) return true;
     if (interrupted()) return false;
     net::FileDescriptor socket = newSocket(kind_);
-    if (!socket.valid() || !prepare(kind_, socket.get(), remoteAddress_, remotePort_,
-                                    std::chrono::milliseconds(waitMs), interruption_.readFd())) {
+    if (!socket.valid()) return false;
+    if (kind_ == LinkKind::datagram) {
+        if (!makeNonBlocking(socket.get())) return false;  // a probe connects nothing
+    } else if (!requestConnectUnlessInterrupted(socket.get()) ||
+               !net::awaitConnect(socket.get(), std::chrono::milliseconds(waitMs),
+                                  interruption_.readFd())) {
         return false;
     }
     socket_ = std::move(socket);

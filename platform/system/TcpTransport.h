@@ -36,6 +36,8 @@ private:
     bool interrupted() const;
     // One send without waiting; refused once interrupted, so that nothing leaves after it.
     ssize_t sendNowUnlessInterrupted(std::span<const std::uint8_t> bytes);
+    // The same for the connection request of a reopen.
+    bool requestConnectUnlessInterrupted(int socket);
 
     LinkKind kind_;
     net::FileDescriptor socket_;

@@ -1,6 +1,6 @@
 #include "platform/system/ThreadWorker.h"
 
-#include <system_error>
+#include <exception>
 #include <utility>
 
 namespace torvek {
@@ -15,6 +15,7 @@ ThreadWorker::~ThreadWorker() {
     }
 }
 
+// A thread that cannot be had, for want of threads or of memory, is work that cannot start.
 bool ThreadWorker::start(std::function<void()> work) {
     {
         const std::lock_guard lock(mutex_);
@@ -22,7 +23,7 @@ bool ThreadWorker::start(std::function<void()> work) {
         if (!thread_.joinable()) {
             try {
                 thread_ = std::jthread([this](std::stop_token stop) { serve(stop); });
-            } catch (const std::system_error&) {
+            } catch (const std::exception&) {
                 return false;
             }
         }
@@ -43,6 +44,16 @@ void ThreadWorker::waitUntilFinished() {
     changed_.wait(lock, [this] { return !busy_; });
 }
 
+// Nothing may leave the thread: a wake-up that cannot be posted (no memory for it) is lost, and
+// the waiter finds the end at its next look instead.
+void ThreadWorker::tellFinished() noexcept {
+    if (!onFinished_) return;
+    try {
+        onFinished_();
+    } catch (...) {
+    }
+}
+
 void ThreadWorker::serve(std::stop_token stop) {
     while (true) {
         std::function<void()> work;
@@ -56,12 +67,14 @@ void ThreadWorker::serve(std::stop_token stop) {
             work();
         } catch (...) {  // the work ends there; what it left is the caller's to judge
         }
+        // What the work captured is the caller's again once it counts as finished.
+        work = nullptr;
         {
             const std::lock_guard lock(mutex_);
             busy_ = false;
         }
         changed_.notify_all();
-        if (onFinished_) onFinished_();
+        tellFinished();
     }
 }
 

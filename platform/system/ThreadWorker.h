@@ -13,8 +13,9 @@ namespace torvek {
 
 class ThreadWorker : public Worker {
 public:
-    // finished is called on the worker's thread after each piece of work has returned (so that
-    // it can wake the window thread); it must be safe to call from there.
+    // finished is called on the worker's thread after each piece of work has returned and been
+    // let go (so that it can wake the window thread); it must be safe to call from there. What it
+    // throws is dropped: the caller then sees the end only when it next asks finished().
     explicit ThreadWorker(std::function<void()> finished = {});
     ~ThreadWorker() override;  // waits for the work under way, then ends the thread
     ThreadWorker(const ThreadWorker&) = delete;
@@ -26,6 +27,7 @@ public:
 
 private:
     void serve(std::stop_token stop);
+    void tellFinished() noexcept;
 
     std::function<void()> onFinished_;
     std::mutex mutex_;

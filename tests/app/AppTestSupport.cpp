@@ -7,7 +7,10 @@
 #include <utility>
 #include <vector>
 
+#include "app/Controls.h"
+#include "app/MainWindow.h"
 #include "board/PollCycle.h"
+#include "media/Media.h"
 
 namespace torvek::test {
 
@@ -29,6 +32,14 @@ fake::Script boardAnswering(BoardReadings readings) {
     for (std::size_t i = 0; i < kPollSteps.size(); ++i)
         table.emplace_back(std::string(kPollSteps[i].command), replies[i] + "\r\n");
     return fake::answerByPrefix(std::move(table), {fake::Reply::of("ERROR\r\n")});
+}
+
+void prepareForTheLoop(MonitorState& state, fake::FakePlatform& fp) {
+    allocateExchangeBuffers(state);
+    applyDefaults(state);
+    loadMedia(state, fp.platform);
+    buildMainWindow(state, fp.platform);
+    fp.ui.setSliderPosition(control::intervalSlider, 10);
 }
 
 void expectWindow(const WindowSpec& got, const WindowSpec& want) {

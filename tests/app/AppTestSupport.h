@@ -6,6 +6,7 @@
 #include <optional>
 #include <string>
 
+#include "state/MonitorState.h"
 #include "tests/fakes/FakePlatform.h"
 
 namespace torvek::test {
@@ -24,6 +25,10 @@ struct BoardReadings {
 
 // Answers the nine commands of a poll from the readings, anything else with "ERROR".
 fake::Script boardAnswering(BoardReadings readings = {});
+
+// The state and the window as start-up leaves them for the loop: defaults, buffers, media and
+// the main window with the slider at 10 seconds.
+void prepareForTheLoop(MonitorState& state, fake::FakePlatform& fp);
 
 // Checks every field of a window's description.
 void expectWindow(const WindowSpec& got, const WindowSpec& want);

@@ -121,13 +121,14 @@ TEST_F(OnTheWorker, FailureOnTheBoardsSideIsAFailedExchange) {
 
 TEST_F(OnTheWorker, ConsoleCommandComesBackWithItsReply) {
     buildMainWindow(state, fp.platform);
-    fp.ui.control(control::commandField).text = "Getip";
-    ASSERT_TRUE(traffic.startConsole(state, fp.platform, control::console));
+    fp.ui.control(control::commandField).text = "Getmask";  // typed after the click
+    ASSERT_TRUE(traffic.startConsole(state, fp.platform, control::console, "Getip"));
     EXPECT_FALSE(fp.ui.control(control::sendButton).enabled) << "off while the board is busy";
     EXPECT_EQ(waitForEnd(), BoardJob::console);
     EXPECT_EQ(fp.transport.wire(), "Getip \\r\\n");
     finishConsoleCommand(state, fp.platform, control::console, traffic.consoleExchange());
     EXPECT_EQ(state.replyText, "192.168.1.90\r\n");
+    EXPECT_EQ(fp.ui.control(control::consoleLog).lines[0], ">Getip");
     EXPECT_TRUE(fp.ui.control(control::sendButton).enabled);
 }
 

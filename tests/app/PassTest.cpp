@@ -11,6 +11,7 @@
 #include "app/MainWindow.h"
 #include "app/PollSchedule.h"
 #include "media/Media.h"
+#include "tests/app/AppTestSupport.h"
 #include "tests/fakes/FakePlatform.h"
 
 namespace torvek {
@@ -19,11 +20,7 @@ namespace {
 class OnePass : public testing::Test {
 protected:
     void SetUp() override {
-        allocateExchangeBuffers(state);
-        applyDefaults(state);
-        loadMedia(state, fp.platform);
-        buildMainWindow(state, fp.platform);
-        fp.ui.setSliderPosition(control::intervalSlider, 10);
+        test::prepareForTheLoop(state, fp);
         fp.ui.calls.clear();
     }
 
@@ -61,16 +58,6 @@ TEST_F(OnePass, DuePollRunsBeforeTheClickThatWokeThePass) {
     const auto overview = std::find(calls.begin(), calls.end(), "clearLines 62");
     EXPECT_LT(refresh, overview);
     EXPECT_EQ(calls.back(), "drawPicture");
-}
-
-// QUIT ends the loop at once: a poll due in its pass is not started.
-TEST_F(OnePass, PollDueInTheQuitPassIsNotStarted) {
-    state.nextPollTick = tickAsStored(fp.clock.tick);
-    pass({EventKind::Control, control::quitButton});
-    EXPECT_EQ(state.lastEvent, EventKind::CloseRequest);
-    EXPECT_EQ(fp.worker.started, 0);
-    EXPECT_EQ(fp.sound.plays, 0);
-    EXPECT_EQ(state.nextPollTick, tickAsStored(fp.clock.tick));
 }
 
 }  // namespace

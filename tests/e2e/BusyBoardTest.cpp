@@ -135,11 +135,12 @@ TEST_P(EndWhileTheBoardIsSilent, EndsAtOnceWithStatusZeroSendingNothingMore) {
     EXPECT_EQ(program.run(), 0);
     ASSERT_TRUE(endedAt.has_value());
     EXPECT_LT(Clock::now() - *endedAt, kEndBound);
+    // The program closed its connection: once the board's side finds the end, everything the
+    // program sent before it has arrived.
+    ASSERT_TRUE(board.clientGone());
     EXPECT_EQ(board.commands(), commandsAtEnd) << "something was sent after the click";
     EXPECT_EQ(program.clicks(), clicksAtEnd + 1) << "only the end's click";
     EXPECT_TRUE(program.messages().empty());
-    // The program closed its connection: the board's side finds the end.
-    EXPECT_TRUE(board.clientGone());
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -157,7 +158,8 @@ QString consoleLog(const ProgramDriver& program) {
 }
 
 // Clicked while the second poll waits for its replies, the console's command goes out after
-// that poll's ninth command and the log shows the board's reply to it.
+// that poll's ninth command and the log shows the board's reply to it. What is typed after the
+// click is not part of the command.
 TEST(ClickDuringASlowPoll, ConsoleCommandFollowsThePollsNinthCommandWithItsOwnReply) {
     ScriptedBoard board;
     ProgramDriver program;
@@ -172,6 +174,9 @@ TEST(ClickDuringASlowPoll, ConsoleCommandFollowsThePollsNinthCommandWithItsOwnRe
         "the second poll is under way",
         [&] { return program.boardBusy() && board.commands() > kPerPoll; },
         [&] { program.click(WindowId::Main, control::sendButton); });
+    program.stepAnyMoment(
+        "type on after the click", [] { return true; },
+        [&] { QTest::keyClicks(program.control(WindowId::Main, control::commandField), "0"); });
     QString shownLog;
     program.step(
         "the console shows its reply",

@@ -4,6 +4,7 @@
 #include <chrono>
 #include <stdexcept>
 #include <thread>
+#include <utility>
 
 namespace torvek::fake {
 
@@ -162,6 +163,21 @@ void FakeWindowing::drawPicture(WindowId window, int x, int y) {
 void FakeWindowing::releasePicture() {
     record("releasePicture");
     pictureLoaded = false;
+}
+
+bool HeldWorker::start(std::function<void()> work) {
+    if (holding() || !work) return false;
+    held_ = std::move(work);
+    ++started;
+    return true;
+}
+
+// As the real worker does: the work and what it holds are gone before it counts as finished.
+bool HeldWorker::endHeld() {
+    if (!holding()) return false;
+    held_();
+    held_ = nullptr;
+    return true;
 }
 
 }  // namespace torvek::fake

@@ -208,6 +208,24 @@ public:
     }
 };
 
+// Keeps each piece of work until the test ends it, on the test's thread: the program sees a
+// job under way for as long as the test wants. Waiting for the work (the program's end) runs it.
+class HeldWorker : public Worker {
+public:
+    int started = 0;
+
+    bool holding() const { return static_cast<bool>(held_); }
+    // Runs the held work to its end and lets it go; false when none was held.
+    bool endHeld();
+
+    bool start(std::function<void()> work) override;
+    bool finished() override { return !holding(); }
+    void waitUntilFinished() override { endHeld(); }
+
+private:
+    std::function<void()> held_;
+};
+
 // All fakes together with the Platform that hands them out.
 struct FakePlatform {
     explicit FakePlatform(History history = History::Kept) : ui(history) {}

@@ -45,6 +45,22 @@ open_main_window() {
     echo "main window $main appeared"
 }
 
+# Clicks "QUIT" and waits up to $1 seconds for the end. On a busy machine the silent poll can
+# end before the click and show what it read as a change in a "TestFenster" message, which holds
+# the main window's input until it is closed: then the message is closed and QUIT clicked again.
+quit_main_window() {
+    local round box
+    for round in 1 2 3; do
+        click "$main" 205 540                   # "QUIT"
+        wait_client_end "$1" && return 0
+        box=$(xdotool search --onlyvisible --name '^TestFenster$' 2>/dev/null | head -n 1) || true
+        [ -n "$box" ] || return 1
+        echo "a poll's message was open at the click (round $round); closing it"
+        xdotool windowfocus --sync "$box" key Return || return 1
+    done
+    return 1
+}
+
 allow=()
 case $host in 127.*) ;; *) allow=(--allow-non-loopback) ;; esac
 start_display 1024x768
@@ -89,7 +105,7 @@ cancel)
 connect | options)
     open_main_window
     if [ "$mode" = options ]; then
-        # The first poll runs beside the window, so it may still be on its way.
+        # The initial poll starts once the main window is up: wait for it, however busy the machine.
         wait_until "grep -qi 'command \"getstatus\"' '$session_dir/simulator.log'" 300 ||
             fail "the simulator saw no poll"
         echo "the simulator at the port given on the command line answered the client"
@@ -108,12 +124,14 @@ silent-ping)
     "$wm_ping" "$main" --count 6 --every 500 --within 2000 ||
         fail "the main window did not answer every ping while the board was silent"
     echo "commands received after the pings: $(commands_received)"
-    click "$main" 205 540                       # "QUIT", in the middle of the silent poll
-    end_within=10                               # less than the rest of that poll
+    # "QUIT", as a rule in the middle of the silent poll; within less than the rest of that poll.
+    quit_main_window 10 || fail "the client did not end"
     ;;
 *) fail "unknown mode $mode" ;;
 esac
 
-wait_client_end "$end_within" || fail "the client did not end"
+if [ "$mode" != silent-ping ]; then
+    wait_client_end "$end_within" || fail "the client did not end"
+fi
 [ "$client_status" -eq 0 ] || fail "the client ended with status $client_status"
 echo "the client ended with status 0"

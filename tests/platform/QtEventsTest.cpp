@@ -113,6 +113,23 @@ TEST_F(QtEventsTest, OtherActivityWakesTheWait) {
     EXPECT_EQ(ui.waitForEvent(1000).kind, EventKind::Other);
 }
 
+// The board's worker wakes the window thread from its own thread when a job has ended. A wait
+// that was not woken would run to its end and time out.
+TEST_F(QtEventsTest, AWakeFromAnotherThreadEndsAWaitUnderWay) {
+    constexpr int kLongWaitMs = 60'000;
+    std::thread waker;
+    QTimer::singleShot(0, [&] { waker = std::thread([this] { ui.wakeFromAnyThread(); }); });
+    EXPECT_EQ(ui.waitForEvent(kLongWaitMs).kind, EventKind::Other);
+    waker.join();
+}
+
+TEST_F(QtEventsTest, AWakeBeforeTheWaitMakesItReturnAtOnce) {
+    constexpr int kLongWaitMs = 60'000;
+    std::thread([this] { ui.wakeFromAnyThread(); }).join();
+    EXPECT_EQ(ui.waitForEvent(kLongWaitMs).kind, EventKind::Other);
+    EXPECT_EQ(ui.waitForEvent(0).kind, EventKind::Timeout) << "one wake, one return";
+}
+
 TEST_F(QtEventsTest, SettingWhatIsShownDoesNotWakeTheNextWait) {
     ASSERT_TRUE(ui.loadPicture(bitmapFile(120, 160, Qt::white)));
     ui.drawPicture(WindowId::Main, 20, 390);
