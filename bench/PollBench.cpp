@@ -22,7 +22,7 @@
 #include "bench/Figures.h"
 #include "board/LinkOperations.h"
 #include "board/PollCycle.h"
-#include "simulator/BoardModel.h"
+#include "simulator/board/BoardModel.h"
 #include "state/ExchangeBuffer.h"
 #include "tests/fakes/FakePlatform.h"
 

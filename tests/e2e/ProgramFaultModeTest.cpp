@@ -15,7 +15,7 @@
 
 #include "app/Controls.h"
 #include "simulator/Escapes.h"
-#include "simulator/Fault.h"
+#include "simulator/modes/Fault.h"
 #include "tests/e2e/ProgramScreen.h"
 #include "tests/e2e/ScreenRules.h"
 #include "tests/e2e/WireModel.h"

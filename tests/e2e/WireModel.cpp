@@ -5,9 +5,9 @@
 #include <optional>
 #include <set>
 
-#include "simulator/BoardModel.h"
-#include "simulator/CommandFramer.h"
-#include "simulator/ReplyPlan.h"
+#include "simulator/board/BoardModel.h"
+#include "simulator/modes/ReplyPlan.h"
+#include "simulator/servers/CommandFramer.h"
 
 namespace torvek::e2e {
 
