@@ -3,7 +3,7 @@
 #include <string>
 
 #include "app/Controls.h"
-#include "app/EventLoop.h"
+#include "app/Shutdown.h"
 #include "media/Media.h"
 #include "state/Cp1252Literal.h"
 

@@ -12,6 +12,7 @@
 #include "app/MainWindow.h"
 #include "app/PaintedWork.h"
 #include "app/PollSchedule.h"
+#include "app/Shutdown.h"
 #include "board/LinkOperations.h"
 #include "media/Media.h"
 

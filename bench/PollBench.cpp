@@ -54,7 +54,7 @@ void linkShareOfPoll(MonitorState& state) {
     reconnectIfDropped(*state.link, state.settings.reconnectWaitMs);
     for (const PollStep& e : kPollSteps) {
         const int n = exchangeWithBoard(*state.link, e.command, buffer, e.maxBytes,
-                                        state.settings.replyWaitMs);
+                                        exchangeWaitsOf(state.settings));
         benchmark::DoNotOptimize(receivedText(buffer, n));
     }
 }

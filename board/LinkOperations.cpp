@@ -19,7 +19,7 @@ std::optional<BoardLink> openBoardLink(Transport& transport, std::string_view ho
 }
 
 ExchangeWaits exchangeWaitsOf(const MonitorSettings& settings) {
-    return {settings.replyWaitMs, settings.reconnectWaitMs};
+    return {settings.replyWaitMs, settings.sendWaitMs, settings.reconnectWaitMs};
 }
 
 void closeBoardLink(BoardLink& link) {

@@ -40,8 +40,7 @@ void exchangePollCommands(std::optional<BoardLink>& link, ExchangeBuffers& buffe
         const PollStep& step = kPollSteps[i];
         ExchangeBuffer& buffer = buffers.*step.buffer;
         const int n =
-            link ? exchangeWithBoard(*link, step.command, buffer, step.maxBytes, waits.replyWaitMs)
-                 : -1;
+            link ? exchangeWithBoard(*link, step.command, buffer, step.maxBytes, waits) : -1;
         heardFromBoard = heardFromBoard || n > 0;
         assignReceivedText(replies.texts[i], buffer, n);
     }

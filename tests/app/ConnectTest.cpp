@@ -9,8 +9,8 @@
 #include <tuple>
 
 #include "app/Controls.h"
-#include "app/EventLoop.h"
 #include "app/PaintedWork.h"
+#include "app/Shutdown.h"
 #include "app/Startup.h"
 #include "board/LinkOperations.h"
 #include "tests/app/AppTestSupport.h"

@@ -179,10 +179,11 @@ TEST_F(LinkRecovery, NothingWaitingLosesNoByteAndSendsTheCommandOnce) {
     EXPECT_TRUE(linkOpen());
 }
 
-// The drain only takes what is there; each reply waits as long as the settings say, and so may
-// each send for room, no longer.
+// The drain only takes what is there; each reply waits as long as the settings say, and each
+// send for room as long as its own setting says, no longer.
 TEST_F(LinkRecovery, OnlyTheRepliesWaitAndForAsLongAsTheSettingsSay) {
     state.settings.replyWaitMs = 321;
+    state.settings.sendWaitMs = 123;
     poll();
     std::vector<int> expected;
     for (int exchange = 0; exchange < kExchangesPerPoll; ++exchange) {
@@ -191,7 +192,7 @@ TEST_F(LinkRecovery, OnlyTheRepliesWaitAndForAsLongAsTheSettingsSay) {
     }
     expected.insert(expected.begin(), 0);  // the poll first looks whether the board has gone
     EXPECT_EQ(board.receiveWaits, expected);
-    EXPECT_EQ(board.sendWaits, std::vector<int>(kExchangesPerPoll, 321));
+    EXPECT_EQ(board.sendWaits, std::vector<int>(kExchangesPerPoll, 123));
 }
 
 // Whatever the amount, up to the cap, the stale bytes go and the reply takes their place; they
