@@ -63,8 +63,8 @@ bool discardStaleBytes(BoardLink& link) {
     if (!isOpen(link)) return false;
     std::size_t discarded = 0;
     while (discarded < kMaxStaleBytes) {
-        const std::size_t room = std::min(link.staleBytes.size(), kMaxStaleBytes - discarded);
-        const Received received = link.connection->receive({link.staleBytes.data(), room}, 0);
+        const std::size_t room = std::min(link.staleBytes->size(), kMaxStaleBytes - discarded);
+        const Received received = link.connection->receive({link.staleBytes->data(), room}, 0);
         if (received.outcome == Received::Outcome::waitEnded) return true;
         if (connectionGone(received)) return false;
         discarded += std::min(received.count, room);

@@ -15,7 +15,7 @@ std::optional<BoardLink> openBoardLink(Transport& transport, std::string_view ho
                                        LinkKind kind, int connectWaitMs) {
     std::unique_ptr<Connection> connection = transport.open(kind, host, port, connectWaitMs);
     if (!connection) return std::nullopt;
-    return BoardLink{kind, std::move(connection), {}};
+    return BoardLink{kind, std::move(connection)};
 }
 
 ExchangeWaits exchangeWaitsOf(const MonitorSettings& settings) {

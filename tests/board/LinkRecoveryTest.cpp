@@ -198,7 +198,7 @@ TEST_F(LinkRecovery, OnlyTheRepliesWaitAndForAsLongAsTheSettingsSay) {
 // Whatever the amount, up to the cap, the stale bytes go and the reply takes their place; they
 // never pass through the exchange's buffer, whose bytes behind the reply stay as they were.
 TEST_F(LinkRecovery, StaleBytesAreThrownAwayAndNeverWrittenIntoTheBuffer) {
-    const std::size_t scratch = BoardLink{}.staleBytes.size();
+    const std::size_t scratch = StaleBytes{}.size();
     const std::size_t staleSizes[] = {1, 17, scratch, 3 * scratch + 5, kMaxStaleBytes};
     for (const std::size_t size : staleSizes) {
         SCOPED_TRACE(size);
