@@ -7,6 +7,7 @@
 #include "app/DisplayRefresh.h"
 #include "app/MainWindow.h"
 #include "app/PollSchedule.h"
+#include "app/Shutdown.h"
 #include "app/Startup.h"
 #include "board/LinkOperations.h"
 #include "board/PollCycle.h"
@@ -130,14 +131,6 @@ void runPass(MonitorState& state, Platform& platform, MonitorLoop& loop) {
     runPassAfterWait(state, platform, loop, platform.ui.waitForEvent(kEventWaitMs));
 }
 
-// The probe, and the link when the end sequence has not closed it already.
-void closeOpenLinks(MonitorState& state) {
-    for (std::optional<BoardLink>* link : {&state.probeLink, &state.link}) {
-        if (*link) closeBoardLink(**link);
-        link->reset();
-    }
-}
-
 }  // namespace
 
 void finishEndedJob(MonitorState& state, Platform& platform, MonitorLoop& loop) {
@@ -184,19 +177,6 @@ void runMonitorLoop(MonitorState& state, Platform& platform, MonitorLoop& loop) 
     if (state.link) closeBoardLink(*state.link);
     state.link.reset();
     shutdown(state, platform);
-}
-
-void shutdown(MonitorState& state, Platform& platform) {
-    releaseSound(state, platform.sound);
-    if (state.socketLayerStarted) {
-        closeOpenLinks(state);
-        stopSocketLayer();
-        state.socketLayerStarted = false;
-    }
-    platform.ui.removeTooltips();
-    platform.ui.closeAllWindows();
-    releasePicture(state, platform.ui);
-    platform.process.endProcess(0);
 }
 
 }  // namespace torvek

@@ -33,6 +33,5 @@ void runPassAfterWait(MonitorState& state, Platform& platform, MonitorLoop& loop
 // A job that has ended is shown; nothing new starts.
 void finishEndedJob(MonitorState& state, Platform& platform, MonitorLoop& loop);
 [[noreturn]] void runMonitorLoop(MonitorState& state, Platform& platform, MonitorLoop& loop);
-[[noreturn]] void shutdown(MonitorState& state, Platform& platform);
 
 }  // namespace torvek

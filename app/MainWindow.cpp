@@ -5,6 +5,7 @@
 #include "app/Controls.h"
 #include "app/DisplayRefresh.h"
 #include "app/EventLoop.h"
+#include "app/Shutdown.h"
 #include "media/Media.h"
 #include "state/Cp1252Literal.h"
 

@@ -1,7 +1,6 @@
 #include "app/Startup.h"
 
 #include <cstdint>
-#include <exception>
 #include <optional>
 #include <string>
 #include <utility>
@@ -10,8 +9,8 @@
 #include "app/DisplayRefresh.h"
 #include "app/EventLoop.h"
 #include "app/MainWindow.h"
-#include "app/PaintedWork.h"
 #include "app/PollSchedule.h"
+#include "app/Shutdown.h"
 #include "board/LinkOperations.h"
 #include "media/Media.h"
 #include "monitor/ChangeDetection.h"
@@ -100,19 +99,22 @@ OpenedLinks openProbeAndStream(Transport& transport, Clock& clock, const std::st
     return opened;
 }
 
-// A worker that cannot be started, or that fails, leaves the board not found.
+// A job on the board's worker, with the connecting window painted until the worker's end wakes
+// this thread. The job writes only `opened`, which this thread reads once the worker has
+// finished. A worker that cannot start the job, or a job that fails, leaves the board not found.
 void probeAndConnect(MonitorState& state, Platform& platform) {
     OpenedLinks opened;
-    try {
-        opened = runKeptPainted(platform.ui,
-                                [&transport = platform.transport, &clock = platform.clock,
-                                 host = state.settings.boardHost, port = state.settings.boardPort,
-                                 waitMs = state.settings.connectWaitMs] {
-                                    return openProbeAndStream(transport, clock, host, port, waitMs);
-                                });
-    } catch (const std::exception&) {
-        opened = {};
-    }
+    const MonitorSettings& settings = state.settings;
+    const bool started = platform.worker.start([&opened, &platform, &settings] {
+        try {
+            opened = openProbeAndStream(platform.transport, platform.clock, settings.boardHost,
+                                        settings.boardPort, settings.connectWaitMs);
+        } catch (...) {
+            opened = {};
+        }
+    });
+    if (!started) return;
+    platform.ui.keepPaintedUntil([&worker = platform.worker] { return worker.finished(); });
     state.probeLink = std::move(opened.probe);
     state.link = std::move(opened.stream);
 }

@@ -14,7 +14,7 @@
 #include "platform/system/SystemProcess.h"
 #include "platform/system/TcpTransport.h"
 #include "platform/system/ThreadWorker.h"
-#include "simulator/BoardSimulator.h"
+#include "simulator/servers/BoardSimulator.h"
 #include "state/MonitorState.h"
 #include "tests/fakes/FakePlatform.h"
 

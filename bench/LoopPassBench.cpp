@@ -6,6 +6,7 @@
 
 #include <time.h>
 
+#include <chrono>
 #include <cstdint>
 #include <vector>
 
@@ -99,6 +100,31 @@ double cpuPerIdleWakeUp(ClientRig& rig) {
     return (threadCpuMicroseconds() - start) / kWakeUps;
 }
 
+// An idle second on the window thread, as the loop spends it: each wait of the loop's half
+// second, then its pass; the countdown changes once a second, no poll falls due. Counted: the
+// waits that returned (wake-ups) and the heap allocations of this thread.
+struct IdleSecond {
+    double wakeUps = 0;
+    double allocations = 0;
+};
+
+IdleSecond idleSecond(ClientRig& rig) {
+    constexpr int kIdleSeconds = 5;
+    constexpr int kLoopWaitMs = 500;
+    postponePoll(rig);
+    ClientRig::processPendingEvents();
+    rig.ui.waitForEvent(0);
+    const std::uint64_t allocationsBefore = allocationsOnThisThread();
+    const auto end = Clock::now() + std::chrono::seconds(kIdleSeconds);
+    int wakeUps = 0;
+    while (Clock::now() < end) {
+        runPassAfterWait(rig.state, rig.platform, rig.loop, rig.ui.waitForEvent(kLoopWaitMs));
+        ++wakeUps;
+    }
+    const auto allocations = static_cast<double>(allocationsOnThisThread() - allocationsBefore);
+    return {static_cast<double>(wakeUps) / kIdleSeconds, allocations / kIdleSeconds};
+}
+
 void report(Samples quiet, Samples changing, std::vector<double> waits) {
     const double quietMedian = median(quiet.passUs);
     printFigure("loop pass: median, no text changes (the common wake-up)",
@@ -129,7 +155,11 @@ int main(int, char** argv) {
     Samples changing = timeChangingPasses(rig);
     std::vector<double> waits = timeWaitsWokenByRepaint(rig);
     const double idleWakeUp = cpuPerIdleWakeUp(rig);
+    const IdleSecond idle = idleSecond(rig);
     report(std::move(quiet), std::move(changing), std::move(waits));
     printFigure("loop pass: processor time of an idle wake-up (a wait that times out, its pass)",
                 fixed(idleWakeUp, 1) + " us");
+    printFigure("loop: wake-ups per idle second on the window thread", fixed(idle.wakeUps, 1));
+    printFigure("loop: heap allocations per idle second on the window thread",
+                fixed(idle.allocations, 1));
 }

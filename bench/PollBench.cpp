@@ -22,7 +22,7 @@
 #include "bench/Figures.h"
 #include "board/LinkOperations.h"
 #include "board/PollCycle.h"
-#include "simulator/BoardModel.h"
+#include "simulator/board/BoardModel.h"
 #include "state/ExchangeBuffer.h"
 #include "tests/fakes/FakePlatform.h"
 
@@ -54,7 +54,7 @@ void linkShareOfPoll(MonitorState& state) {
     reconnectIfDropped(*state.link, state.settings.reconnectWaitMs);
     for (const PollStep& e : kPollSteps) {
         const int n = exchangeWithBoard(*state.link, e.command, buffer, e.maxBytes,
-                                        state.settings.replyWaitMs);
+                                        exchangeWaitsOf(state.settings));
         benchmark::DoNotOptimize(receivedText(buffer, n));
     }
 }

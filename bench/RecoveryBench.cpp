@@ -21,8 +21,8 @@
 #include "app/DisplayRefresh.h"
 #include "bench/ClientRig.h"
 #include "bench/Figures.h"
-#include "simulator/BoardModel.h"
-#include "simulator/ControlChannel.h"
+#include "simulator/board/BoardModel.h"
+#include "simulator/control/ControlChannel.h"
 
 namespace torvek::bench {
 namespace {

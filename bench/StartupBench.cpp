@@ -14,7 +14,7 @@
 #include "bench/ClientRig.h"
 #include "bench/Figures.h"
 #include "bench/StartupRun.h"
-#include "simulator/BoardSimulator.h"
+#include "simulator/servers/BoardSimulator.h"
 
 namespace torvek::bench {
 namespace {

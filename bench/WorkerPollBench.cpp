@@ -16,7 +16,7 @@
 #include "bench/ClientRig.h"
 #include "bench/Figures.h"
 #include "board/PollCycle.h"
-#include "simulator/BoardModel.h"
+#include "simulator/board/BoardModel.h"
 
 namespace torvek::bench {
 namespace {

@@ -63,8 +63,8 @@ bool discardStaleBytes(BoardLink& link) {
     if (!isOpen(link)) return false;
     std::size_t discarded = 0;
     while (discarded < kMaxStaleBytes) {
-        const std::size_t room = std::min(link.staleBytes.size(), kMaxStaleBytes - discarded);
-        const Received received = link.connection->receive({link.staleBytes.data(), room}, 0);
+        const std::size_t room = std::min(link.staleBytes->size(), kMaxStaleBytes - discarded);
+        const Received received = link.connection->receive({link.staleBytes->data(), room}, 0);
         if (received.outcome == Received::Outcome::waitEnded) return true;
         if (connectionGone(received)) return false;
         discarded += std::min(received.count, room);
@@ -73,21 +73,21 @@ bool discardStaleBytes(BoardLink& link) {
 }
 
 int exchangeWithBoard(BoardLink& link, std::span<const std::uint8_t> command,
-                      ExchangeBuffer& buffer, int maxBytes, int replyWaitMs) {
+                      ExchangeBuffer& buffer, int maxBytes, const ExchangeWaits& waits) {
     if (!isOpen(link)) return -1;
     if (!discardStaleBytes(link) ||
-        sendBytes(link, command, replyWaitMs).outcome == Sent::Outcome::connectionGone) {
+        sendBytes(link, command, waits.sendWaitMs).outcome == Sent::Outcome::connectionGone) {
         closeBoardLink(link);
         return -1;
     }
-    const Received received = readReply(link, buffer, maxBytes, replyWaitMs);
+    const Received received = readReply(link, buffer, maxBytes, waits.replyWaitMs);
     if (connectionGone(received) && usableBuffer(buffer, maxBytes)) closeBoardLink(link);
     return replyCount(received);
 }
 
 int exchangeWithBoard(BoardLink& link, std::string_view command, ExchangeBuffer& buffer,
-                      int maxBytes, int replyWaitMs) {
-    return exchangeWithBoard(link, bytesOf(command), buffer, maxBytes, replyWaitMs);
+                      int maxBytes, const ExchangeWaits& waits) {
+    return exchangeWithBoard(link, bytesOf(command), buffer, maxBytes, waits);
 }
 
 void assignReceivedText(std::string& text, const ExchangeBuffer& buffer, int n) {

@@ -15,11 +15,11 @@ std::optional<BoardLink> openBoardLink(Transport& transport, std::string_view ho
                                        LinkKind kind, int connectWaitMs) {
     std::unique_ptr<Connection> connection = transport.open(kind, host, port, connectWaitMs);
     if (!connection) return std::nullopt;
-    return BoardLink{kind, std::move(connection), {}};
+    return BoardLink{kind, std::move(connection)};
 }
 
 ExchangeWaits exchangeWaitsOf(const MonitorSettings& settings) {
-    return {settings.replyWaitMs, settings.reconnectWaitMs};
+    return {settings.replyWaitMs, settings.sendWaitMs, settings.reconnectWaitMs};
 }
 
 void closeBoardLink(BoardLink& link) {

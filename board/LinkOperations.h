@@ -12,7 +12,7 @@
 
 #include "platform/Transport.h"
 #include "state/BoardLink.h"
-#include "state/MonitorState.h"  // kReplyWaitMs
+#include "state/MonitorState.h"  // the default waits
 
 namespace torvek {
 
@@ -29,6 +29,7 @@ void closeBoardLink(BoardLink& link);
 // the state.
 struct ExchangeWaits {
     std::int32_t replyWaitMs = kReplyWaitMs;
+    std::int32_t sendWaitMs = kSendWaitMs;
     std::int32_t reconnectWaitMs = kReconnectWaitMs;
 };
 ExchangeWaits exchangeWaitsOf(const MonitorSettings& settings);
@@ -45,21 +46,21 @@ bool discardStaleBytes(BoardLink& link);
 // for the board to take them. Receiving: one receive of at most maxBytes into the start of the
 // buffer, telling apart bytes, a wait that ended, a board that closed the connection and a
 // failure; it writes only the bytes received.
-Sent sendCommand(const BoardLink& link, std::string_view text, int waitMs = kReplyWaitMs);
+Sent sendCommand(const BoardLink& link, std::string_view text, int waitMs = kSendWaitMs);
 Sent sendBytes(const BoardLink& link, std::span<const std::uint8_t> bytes,
-               int waitMs = kReplyWaitMs);
+               int waitMs = kSendWaitMs);
 Received readReply(const BoardLink& link, ExchangeBuffer& buffer, int maxBytes,
                    int waitMs = kReplyWaitMs);
 // A receive as a count: n >= 1 bytes, 0 when the board closed the connection, -1 otherwise.
 int replyCount(const Received& received);
 
-// The program's one exchange, keeping the link true: stale bytes out, sendBytes, readReply.
-// A connection found gone closes the link. The result is replyCount's; without an open link,
-// -1 at once.
+// The program's one exchange, keeping the link true: stale bytes out, sendBytes (waiting at
+// most the send wait), readReply (at most the reply wait). A connection found gone closes the
+// link. The result is replyCount's; without an open link, -1 at once.
 int exchangeWithBoard(BoardLink& link, std::span<const std::uint8_t> command,
-                      ExchangeBuffer& buffer, int maxBytes, int replyWaitMs = kReplyWaitMs);
+                      ExchangeBuffer& buffer, int maxBytes, const ExchangeWaits& waits = {});
 int exchangeWithBoard(BoardLink& link, std::string_view command, ExchangeBuffer& buffer,
-                      int maxBytes, int replyWaitMs = kReplyWaitMs);
+                      int maxBytes, const ExchangeWaits& waits = {});
 // One attempt, of at most waitMs, to open a dropped stream link again; an open one whose board
 // has closed it meanwhile counts as dropped. True when the link is open afterwards.
 bool reconnectIfDropped(BoardLink& link, int waitMs);

@@ -81,8 +81,7 @@ void exchangePollCommands(std::optional<BoardLink>& link, ExchangeBuffers& buffe
         const PollStep& step = kPollSteps[i];
         ExchangeBuffer& buffer = buffers.*step.buffer;
         const int n =
-            link ? exchangeWithBoard(*link, step.command, buffer, step.maxBytes, waits.replyWaitMs)
-                 : -1;
+            link ? exchangeWithBoard(*link, step.command, buffer, step.maxBytes, waits) : -1;
         heardFromBoard = heardFromBoard || n > 0;
         replies.outcomes[i] = n > 0 ? ExchangeOutcome::replied : ExchangeOutcome::failed;
         assignReceivedText(replies.texts[i], buffer, n);

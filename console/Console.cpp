@@ -87,11 +87,9 @@ void exchangeConsoleCommand(std::optional<BoardLink>& link, ExchangeBuffer& cons
     const int maxBytes = static_cast<int>(exchangeSize(consoleBuffer));
     if (exchange.lcdBlock) {
         const std::span<const std::uint8_t> block{consoleBuffer.data(), exchange.blockBytes};
-        exchange.received =
-            exchangeWithBoard(*link, block, consoleBuffer, maxBytes, waits.replyWaitMs);
+        exchange.received = exchangeWithBoard(*link, block, consoleBuffer, maxBytes, waits);
     } else {
-        exchange.received =
-            exchangeWithBoard(*link, exchange.line, consoleBuffer, maxBytes, waits.replyWaitMs);
+        exchange.received = exchangeWithBoard(*link, exchange.line, consoleBuffer, maxBytes, waits);
     }
 }
 

@@ -9,9 +9,9 @@
 #include <vector>
 
 #include "fuzz/FuzzCheck.h"
-#include "simulator/BoardModel.h"
-#include "simulator/CommandFramer.h"
 #include "simulator/Text.h"
+#include "simulator/board/BoardModel.h"
+#include "simulator/servers/CommandFramer.h"
 
 namespace {
 

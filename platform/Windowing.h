@@ -75,8 +75,10 @@ public:
 
     // Next event of the program's windows, waiting at most timeoutMs.
     virtual Event waitForEvent(int timeoutMs) = 0;
-    // Returns once ready() holds, asking it on this thread now and then; the open windows stay
-    // painted meanwhile and operator input waits for the next event wait.
+    // Returns once ready() holds, asking it on this thread after each wake-up of the program
+    // (the worker's end wakes it), each burst of window activity and at least every half
+    // second; the open windows stay painted meanwhile and operator input waits for the next
+    // event wait.
     virtual void keepPaintedUntil(const std::function<bool()>& ready) = 0;
 
     // Controls are addressed by number; numbers are unique among the windows open at a time.

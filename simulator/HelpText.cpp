@@ -1,8 +1,8 @@
 // The text of --help.
 #include <string>
 
-#include "simulator/ControlChannel.h"
 #include "simulator/Options.h"
+#include "simulator/control/ControlChannel.h"
 
 namespace torvek::sim {
 

@@ -1,9 +1,9 @@
 #include "simulator/Options.h"
 
 #include "platform/system/Socket.h"
-#include "simulator/Fault.h"
-#include "simulator/OneShot.h"
 #include "simulator/Text.h"
+#include "simulator/modes/Fault.h"
+#include "simulator/modes/OneShot.h"
 
 namespace torvek::sim {
 

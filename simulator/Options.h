@@ -8,7 +8,7 @@
 #include <variant>
 #include <vector>
 
-#include "simulator/BoardSimulator.h"
+#include "simulator/servers/BoardSimulator.h"
 
 namespace torvek::sim {
 

@@ -11,11 +11,11 @@
 #include <variant>
 #include <vector>
 
-#include "simulator/BoardSimulator.h"
-#include "simulator/ControlChannel.h"
-#include "simulator/ControlServer.h"
 #include "simulator/Options.h"
-#include "simulator/TellClient.h"
+#include "simulator/control/ControlChannel.h"
+#include "simulator/control/TellClient.h"
+#include "simulator/servers/BoardSimulator.h"
+#include "simulator/servers/ControlServer.h"
 
 namespace {
 

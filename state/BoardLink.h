@@ -10,13 +10,16 @@
 
 namespace torvek {
 
-// Move-only: one owner for each connection.
+// Room for bytes nobody waits for any more (a late reply, the rest of a long one): they are
+// read into it before a command goes out, never into an exchange's buffer.
+using StaleBytes = std::array<std::uint8_t, 4096>;
+
+// Move-only: one owner for each connection. The scratch room is on the heap, made once with the
+// link, so that handing the link to a job and back moves two pointers and copies nothing.
 struct BoardLink {
     LinkKind kind = LinkKind::stream;
     std::unique_ptr<Connection> connection;
-    // Bytes nobody waits for any more (a late reply, the rest of a long one) are read into this
-    // before a command goes out, never into an exchange's buffer.
-    std::array<std::uint8_t, 4096> staleBytes{};
+    std::unique_ptr<StaleBytes> staleBytes = std::make_unique<StaleBytes>();
 };
 
 }  // namespace torvek

@@ -18,6 +18,8 @@ using Text = std::string;
 // A board that accepted a command and never answers must not freeze the program: a reply gives
 // up after this long without a first byte.
 inline constexpr std::int32_t kReplyWaitMs = 2000;
+// A board whose receive window stays closed must not hold a send for longer than this.
+inline constexpr std::int32_t kSendWaitMs = 2000;
 // An address where nothing answers connection requests must not hold the operator for minutes.
 inline constexpr std::int32_t kConnectWaitMs = 15000;
 // One attempt to reach a board that dropped the link, made at the start of a poll.
@@ -43,6 +45,7 @@ struct MonitorSettings {
     Text relayClosedText;
     Text relayOpenText;
     std::int32_t replyWaitMs = kReplyWaitMs;          // how long a reply may keep its first byte
+    std::int32_t sendWaitMs = kSendWaitMs;            // how long a send may wait for room
     std::int32_t connectWaitMs = kConnectWaitMs;      // the connection at start-up
     std::int32_t reconnectWaitMs = kReconnectWaitMs;  // each attempt after a drop
 };

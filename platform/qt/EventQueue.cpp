@@ -5,7 +5,6 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QSlider>
-#include <QTimer>
 #include <algorithm>
 #include <iterator>
 
@@ -49,6 +48,9 @@ bool isEnterKey(const QEvent& event) {
 
 EventQueue::EventQueue() {
     QCoreApplication::instance()->installEventFilter(this);
+    connect(&tick_, &QTimer::timeout, this, [this] {
+        if (waiting_) loop_.quit();
+    });
 }
 
 EventQueue::~EventQueue() {
@@ -84,22 +86,30 @@ void EventQueue::watchControl(QWidget& control, int number) {
 }
 
 Event EventQueue::wait(int timeoutMs) {
-    if (!hasPending()) {
-        QEventLoop loop;
-        QTimer timer;
-        timer.setSingleShot(true);
-        connect(&timer, &QTimer::timeout, &loop, &QEventLoop::quit);
-        timer.start(std::max(timeoutMs, 0));
-        waiting_ = &loop;
-        loop.exec();
-        waiting_ = nullptr;
-    }
+    if (!hasPending()) runLoop(timeoutMs, QEventLoop::AllEvents);
     return take();
+}
+
+void EventQueue::paintUntilWoken(int timeoutMs) {
+    if (!woken_) runLoop(timeoutMs, QEventLoop::ExcludeUserInputEvents);
+    woken_ = false;
+}
+
+// A wait of no time still does what is already queued, as a loop run would.
+void EventQueue::runLoop(int timeoutMs, QEventLoop::ProcessEventsFlags flags) {
+    if (timeoutMs <= 0) {
+        loop_.processEvents(flags);
+        return;
+    }
+    if (!tick_.isActive() || tick_.interval() != timeoutMs) tick_.start(timeoutMs);
+    waiting_ = true;
+    loop_.exec(flags);
+    waiting_ = false;
 }
 
 void EventQueue::wake() {
     woken_ = true;
-    if (waiting_) waiting_->quit();
+    if (waiting_) loop_.quit();
 }
 
 Event EventQueue::take() {
@@ -114,12 +124,12 @@ Event EventQueue::take() {
 
 void EventQueue::push(const QWidget* window, Event event) {
     queue_.push_back({window, event});
-    if (waiting_) waiting_->quit();
+    if (waiting_) loop_.quit();
 }
 
 void EventQueue::noteActivity(const QWidget* window) {
     activeWindows_.insert(window);
-    if (waiting_) waiting_->quit();
+    if (waiting_) loop_.quit();
 }
 
 bool EventQueue::isOurWidget(const QObject* object) const {

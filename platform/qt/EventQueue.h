@@ -7,6 +7,7 @@
 #include <QHash>
 #include <QObject>
 #include <QSet>
+#include <QTimer>
 #include <deque>
 
 #include "platform/Windowing.h"
@@ -27,10 +28,14 @@ public:
     // The control must already be inside its window; its events belong to that window.
     void watchControl(QWidget& control, int number);
 
-    // The first queued event, else other activity, else whatever comes within timeoutMs.
+    // The first queued event, else other activity, else whatever comes within timeoutMs. The
+    // wait allocates nothing: its loop and its timer are made once and kept.
     Event wait(int timeoutMs);
     // Ends the wait under way, or the next one, as other activity.
     void wake();
+    // Lets Qt paint and do its own work, operator input left queued, until a wake, activity of
+    // a window, or at most timeoutMs; a wake it ends with is used up.
+    void paintUntilWoken(int timeoutMs);
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -47,12 +52,18 @@ private:
     void noteActivity(const QWidget* window);
     bool hasPending() const { return !queue_.empty() || !activeWindows_.isEmpty() || woken_; }
     Event take();
+    // Runs the loop until something quits it or the timer's next tick, at most timeoutMs away.
+    void runLoop(int timeoutMs, QEventLoop::ProcessEventsFlags flags);
 
     QHash<const QWidget*, bool> windows_;  // window -> reports close requests
     QHash<const QWidget*, int> fields_;    // text fields: focus changes are control events
     std::deque<Queued> queue_;
     QSet<const QWidget*> activeWindows_;  // windows with other activity since the last event
-    QEventLoop* waiting_ = nullptr;
+    QEventLoop loop_;
+    // Repeats at the interval last asked for, so that a wait need not start a timer (which
+    // allocates in Qt's dispatcher); a wait may therefore end sooner than asked, never later.
+    QTimer tick_;
+    bool waiting_ = false;
     bool woken_ = false;
 };
 

@@ -1,10 +1,8 @@
 #include "platform/qt/QtWindowing.h"
 
 #include <QApplication>
-#include <QEventLoop>
 #include <QLabel>
 #include <QMessageBox>
-#include <QTimer>
 #include <QWidget>
 #include <utility>
 
@@ -88,21 +86,14 @@ void QtWindowing::wakeFromAnyThread() {
         &events_, [this] { events_.wake(); }, Qt::QueuedConnection);
 }
 
-// The work waited for runs on a thread of the caller's and tells nobody when it ends, so it is
-// asked this often: a connection on the loopback is seen at most a few milliseconds late.
-constexpr int kReadyCheckMs = 2;
+// The work waited for is the worker's, whose end wakes this thread (wakeFromAnyThread); the
+// bound only keeps a wake that went astray from holding the windows for long.
+constexpr int kLongestUnwokenMs = 500;
 
+// Operator input stays queued for the next wait; only painting and the like go on.
 void QtWindowing::keepPaintedUntil(const std::function<bool()>& ready) {
-    if (ready()) return;
-    QEventLoop painting;
-    QTimer check;
-    check.setTimerType(Qt::PreciseTimer);
-    QObject::connect(&check, &QTimer::timeout, &painting, [&] {
-        if (ready()) painting.quit();
-    });
-    check.start(kReadyCheckMs);
-    // Operator input stays queued for the next wait; only painting and the like go on.
-    painting.exec(QEventLoop::ExcludeUserInputEvents);
+    while (!ready())
+        events_.paintUntilWoken(kLongestUnwokenMs);
 }
 
 // Over the main window (else the login window) as its parent, so that a compositor that

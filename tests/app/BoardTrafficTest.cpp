@@ -7,10 +7,13 @@
 
 #include <stdexcept>
 #include <string>
+#include <thread>
+#include <vector>
 
 #include "app/BoardTraffic.h"
 #include "app/Controls.h"
 #include "app/MainWindow.h"
+#include "app/Startup.h"
 #include "board/PollCycle.h"
 #include "platform/system/ThreadWorker.h"
 #include "tests/app/AppTestSupport.h"
@@ -53,6 +56,7 @@ TEST_F(OnTheWorker, PollHandsTheLinkAndBuffersOverAndDecodesAsOnOneThread) {
         if (command.starts_with("Version ")) release.pass();  // the job waits for the test
         return answer(command);
     };
+    const StaleBytes* scratch = state.link->staleBytes.get();
     ASSERT_TRUE(traffic.startPoll(state, BoardJob::poll));
     EXPECT_TRUE(traffic.pollUnderWay());
     EXPECT_FALSE(state.link.has_value()) << "the job holds the link";
@@ -63,6 +67,7 @@ TEST_F(OnTheWorker, PollHandsTheLinkAndBuffersOverAndDecodesAsOnOneThread) {
     EXPECT_EQ(waitForEnd(), BoardJob::poll);
     EXPECT_FALSE(traffic.busy());
     ASSERT_TRUE(state.link.has_value());
+    EXPECT_EQ(state.link->staleBytes.get(), scratch) << "the link's scratch room moved, uncopied";
     EXPECT_TRUE(state.buffers.statusBuffer.allocated());
     decodePollReplies(state, traffic.pollReplies());
     EXPECT_EQ(state.board.ipText, "192.168.1.90\r\n");
@@ -70,6 +75,31 @@ TEST_F(OnTheWorker, PollHandsTheLinkAndBuffersOverAndDecodesAsOnOneThread) {
     EXPECT_EQ(state.analogs[1].raw, "100");
     EXPECT_EQ(state.digitals[0].status, "OFFEN");
     EXPECT_EQ(fp.transport.sent.size(), kPollSteps.size());
+}
+
+// The start-up connect is a job on the same worker: the links are opened on its thread and
+// reach the state once it has finished, while the window thread kept the windows painted.
+TEST_F(OnTheWorker, TheStartUpConnectIsAJobOnTheSameWorker) {
+    struct RecordingTransport : fake::FakeTransport {
+        std::unique_ptr<Connection> open(LinkKind kind, std::string_view host, int port,
+                                         int waitMs) override {
+            openedOn.push_back(std::this_thread::get_id());
+            return fake::FakeTransport::open(kind, host, port, waitMs);
+        }
+        std::vector<std::thread::id> openedOn;
+    } transport;
+    Platform platform{fp.ui, fp.clock, fp.sound, fp.process, transport, worker};
+    state.link.reset();
+    state.settings.boardHost = "127.0.0.1";
+    state.settings.boardPort = 50290;
+    connectToBoard(state, platform);
+    ASSERT_TRUE(state.probeLink.has_value());
+    ASSERT_TRUE(state.link.has_value());
+    EXPECT_EQ(fp.ui.keepPaintedCalls, 1);
+    ASSERT_EQ(transport.openedOn.size(), 2u);
+    for (const std::thread::id id : transport.openedOn)
+        EXPECT_NE(id, std::this_thread::get_id());
+    EXPECT_TRUE(worker.finished());
 }
 
 // QUIT while the board keeps a reply back: the job's wait ends, nothing more is sent, and the

@@ -5,12 +5,10 @@
 #include <optional>
 #include <stdexcept>
 #include <string>
-#include <thread>
 #include <tuple>
 
 #include "app/Controls.h"
-#include "app/EventLoop.h"
-#include "app/PaintedWork.h"
+#include "app/Shutdown.h"
 #include "app/Startup.h"
 #include "board/LinkOperations.h"
 #include "tests/app/AppTestSupport.h"
@@ -86,7 +84,8 @@ TEST_F(ConnectToBoard, OpensTheProbeAndTheLinkBehindThePaintedConnectingWindow) 
     EXPECT_EQ(label.text,
               "Verbindungsaufbau zum AVR-NET-IO-Board...\r\rIP/DNS: 127.0.0.1\r\rPort: 50290");
 
-    EXPECT_EQ(fp.ui.keepPaintedCalls, 1);
+    EXPECT_EQ(fp.worker.started, 1);       // a job on the board's worker ...
+    EXPECT_EQ(fp.ui.keepPaintedCalls, 1);  // ... with the window painted meanwhile
     EXPECT_FALSE(fp.ui.isOpen(WindowId::Connecting));
     EXPECT_TRUE(fp.ui.messages.empty());
     ASSERT_TRUE(state.probeLink.has_value());
@@ -156,14 +155,16 @@ TEST_F(ConnectToBoard, TheStreamWaitsAsLongAsTheSettingSays) {
     EXPECT_EQ(fp.transport.connectWaits[1], 4321);
 }
 
-// What the worker made, or what it threw, comes back to the caller while the windows are painted.
-TEST(RunKeptPainted, HandsBackTheWorkersResultOrItsFailure) {
-    fake::FakePlatform fp;
-    const std::thread::id worker = runKeptPainted(fp.ui, [] { return std::this_thread::get_id(); });
-    EXPECT_NE(worker, std::this_thread::get_id());
-    EXPECT_THROW(runKeptPainted(fp.ui, []() -> int { throw std::runtime_error("socket"); }),
-                 std::runtime_error);
-    EXPECT_EQ(fp.ui.keepPaintedCalls, 2);
+// No worker for the connect: nothing is attempted, and the board counts as not found.
+TEST_F(ConnectToBoard, AWorkerThatCannotStartLeavesTheBoardNotFound) {
+    fp.worker.failStart = true;
+    EXPECT_EQ(connect("127.0.0.1", 50290), 0);
+    ASSERT_EQ(fp.ui.messages.size(), 1u);
+    EXPECT_EQ(fp.ui.messages[0].text, kBoardNotFound);
+    EXPECT_FALSE(connectingOpenAtMessage);
+    EXPECT_EQ(fp.ui.keepPaintedCalls, 0);
+    EXPECT_TRUE(fp.transport.opens.empty());
+    EXPECT_FALSE(state.socketLayerStarted);
 }
 
 }  // namespace

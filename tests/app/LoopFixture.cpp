@@ -2,6 +2,7 @@
 
 #include "app/Controls.h"
 #include "app/EventLoop.h"
+#include "app/Shutdown.h"
 #include "app/Startup.h"
 #include "board/LinkOperations.h"
 #include "media/Media.h"

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "app/Controls.h"
-#include "app/EventLoop.h"
+#include "app/Shutdown.h"
 #include "tests/app/LoopFixture.h"
 
 namespace torvek {

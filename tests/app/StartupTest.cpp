@@ -94,6 +94,7 @@ TEST(StartUp, ConnectingWindowThatCannotOpenEndsQuietlyAfterPreparing) {
     EXPECT_TRUE(fp.ui.messages.empty());
     EXPECT_EQ(state.settings.pollIntervalMs, 60'000);     // the defaults were applied
     EXPECT_EQ(state.settings.replyWaitMs, kReplyWaitMs);  // the reply wait is a setting too
+    EXPECT_EQ(state.settings.sendWaitMs, kSendWaitMs);    // and so is the send wait
     EXPECT_TRUE(state.buffers.consoleBuffer.allocated());
     EXPECT_EQ(fp.sound.closes, 1);           // the media were prepared, and released
     EXPECT_FALSE(state.socketLayerStarted);  // started, and stopped again

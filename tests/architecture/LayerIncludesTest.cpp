@@ -203,7 +203,7 @@ TEST(LayerIncludes, RulesAllowDownAndOwnFolderOnly) {
         {"platform/Transport.h", "state/BoardLink.h", false},
         {"platform/qt/QtWindowing.cpp", "platform/sdl/SdlSound.h", false},
         {"app/Startup.cpp", "platform/qt/QtWindowing.h", false},
-        {"app/Startup.cpp", "simulator/BoardModel.h", false},
+        {"app/Startup.cpp", "simulator/board/BoardModel.h", false},
     };
     for (const RuleCase& c : cases) {
         EXPECT_EQ(!brokenRule(c.from, c.target), c.allowed) << c.from << " -> " << c.target;

@@ -212,10 +212,11 @@ TEST_F(LinkRecovery, NothingWaitingLosesNoByteAndSendsTheCommandOnce) {
     EXPECT_TRUE(linkOpen());
 }
 
-// The drain only takes what is there; each reply waits as long as the settings say, and so may
-// each send for room, no longer.
+// The drain only takes what is there; each reply waits as long as the settings say, and each
+// send for room as long as its own setting says, no longer.
 TEST_F(LinkRecovery, OnlyTheRepliesWaitAndForAsLongAsTheSettingsSay) {
     state.settings.replyWaitMs = 321;
+    state.settings.sendWaitMs = 123;
     poll();
     std::vector<int> expected;
     for (int exchange = 0; exchange < kExchangesPerPoll; ++exchange) {
@@ -224,13 +225,13 @@ TEST_F(LinkRecovery, OnlyTheRepliesWaitAndForAsLongAsTheSettingsSay) {
     }
     expected.insert(expected.begin(), 0);  // the poll first looks whether the board has gone
     EXPECT_EQ(board.receiveWaits, expected);
-    EXPECT_EQ(board.sendWaits, std::vector<int>(kExchangesPerPoll, 321));
+    EXPECT_EQ(board.sendWaits, std::vector<int>(kExchangesPerPoll, 123));
 }
 
 // Whatever the amount, up to the cap, the stale bytes go and the reply takes their place; they
 // never pass through the exchange's buffer, whose bytes behind the reply stay as they were.
 TEST_F(LinkRecovery, StaleBytesAreThrownAwayAndNeverWrittenIntoTheBuffer) {
-    const std::size_t scratch = BoardLink{}.staleBytes.size();
+    const std::size_t scratch = StaleBytes{}.size();
     const std::size_t staleSizes[] = {1, 17, scratch, 3 * scratch + 5, kMaxStaleBytes};
     for (const std::size_t size : staleSizes) {
         SCOPED_TRACE(size);

@@ -24,7 +24,7 @@ protected:
     // The program's exchange: stale bytes out, the command, its one reply into buffer.
     int exchange(std::string_view command, ExchangeBuffer& buffer, int maxBytes,
                  int waitMs = kReplyWaitMs) {
-        return exchangeWithBoard(*link, command, buffer, maxBytes, waitMs);
+        return exchangeWithBoard(*link, command, buffer, maxBytes, {.replyWaitMs = waitMs});
     }
 
     BoardPeer peer;

@@ -12,7 +12,7 @@
 #include <iostream>
 
 #include "board/PollCycle.h"
-#include "simulator/BoardSimulator.h"
+#include "simulator/servers/BoardSimulator.h"
 #include "tests/e2e/PollRig.h"
 
 #if defined(__SANITIZE_ADDRESS__)

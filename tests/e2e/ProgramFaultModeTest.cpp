@@ -15,7 +15,8 @@
 
 #include "app/Controls.h"
 #include "simulator/Escapes.h"
-#include "simulator/Fault.h"
+#include "simulator/modes/Fault.h"
+#include "state/MonitorState.h"
 #include "tests/e2e/ProgramScreen.h"
 #include "tests/e2e/ScreenRules.h"
 #include "tests/e2e/WireModel.h"
@@ -203,7 +204,8 @@ std::vector<FaultCase> faultCases() {
          std::vector<std::string>{"'Digital 2' OFFEN)", "'Analog 1' hoch auf 6028)",
                                   "'Analog 2' hoch auf 6028)"}},
         {"DelayWithinTheWait", "fault delay 300", 1, std::nullopt, std::vector<std::string>{}},
-        {"DelayBeyondTheWait", "fault delay 2500", 1, std::nullopt, std::nullopt},
+        {"DelayBeyondTheWait", "fault delay " + std::to_string(kReplyWaitMs + 500), 1, std::nullopt,
+         std::nullopt},
         {"RepliesInTwoPieces", "fault split 300", 2, std::nullopt, std::nullopt},
         {"Replies150Bytes", "fault long 150", 2, std::nullopt, std::nullopt},
         {"Replies1000Bytes", "fault long 1000", 2, std::nullopt, std::nullopt},

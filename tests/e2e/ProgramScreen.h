@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "simulator/BoardState.h"
+#include "simulator/board/BoardState.h"
 #include "tests/e2e/ScreenRules.h"
 #include "tests/support/ProgramDriver.h"
 

@@ -5,16 +5,18 @@
 #include <optional>
 #include <set>
 
-#include "simulator/BoardModel.h"
-#include "simulator/CommandFramer.h"
-#include "simulator/ReplyPlan.h"
+#include "simulator/board/BoardModel.h"
+#include "simulator/modes/ReplyPlan.h"
+#include "simulator/servers/CommandFramer.h"
+#include "state/MonitorState.h"
 
 namespace torvek::e2e {
 
 namespace {
 
-// A receive can give up (after two seconds) before a piece that comes this late.
-constexpr std::chrono::milliseconds kLate{1000};
+// A receive can give up (after the program's reply wait) before a piece that comes this late:
+// half the wait, so that a busy machine cannot make a piece the model counts as in time late.
+constexpr std::chrono::milliseconds kLate{kReplyWaitMs / 2};
 // A value the model no longer knows; no board text holds it.
 const std::string kUnknown = "\x01unknown\x01";
 // The most the client throws away before one command.

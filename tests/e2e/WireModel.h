@@ -14,8 +14,8 @@
 #include <string>
 #include <vector>
 
-#include "simulator/BoardState.h"
-#include "simulator/Fault.h"
+#include "simulator/board/BoardState.h"
+#include "simulator/modes/Fault.h"
 #include "tests/e2e/ScreenRules.h"
 
 namespace torvek::e2e {

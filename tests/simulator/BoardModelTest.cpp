@@ -1,6 +1,6 @@
 // The simulated board's replies and state: every reply format the client decodes, the
 // commands that change state, the display, and the error replies.
-#include "simulator/BoardModel.h"
+#include "simulator/board/BoardModel.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 // The simulator as a real TCP server on 127.0.0.1: replies on the wire, commands cut across
 // segments, state changed through the control API, one client at a time, and a clean stop.
-#include "simulator/BoardSimulator.h"
+#include "simulator/servers/BoardSimulator.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 // How the simulator cuts a byte stream into commands: the client's printable suffix, a
 // terminal's CR or LF, the 100-byte display block, and commands cut across receives.
-#include "simulator/CommandFramer.h"
+#include "simulator/servers/CommandFramer.h"
 
 #include <gtest/gtest.h>
 

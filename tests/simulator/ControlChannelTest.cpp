@@ -1,5 +1,5 @@
 // The control language in-process, over the control port, and through the --tell client.
-#include "simulator/ControlChannel.h"
+#include "simulator/control/ControlChannel.h"
 
 #include <gtest/gtest.h>
 
@@ -7,8 +7,8 @@
 #include <ostream>
 #include <sstream>
 
-#include "simulator/ControlServer.h"
-#include "simulator/TellClient.h"
+#include "simulator/control/TellClient.h"
+#include "simulator/servers/ControlServer.h"
 #include "tests/simulator/SimTestClient.h"
 
 namespace torvek::sim {

@@ -1,6 +1,6 @@
 // Demo mode: each step changes one watched input so that the client notices it, and the
 // pauses between steps stay within 20 to 30 seconds.
-#include "simulator/Demo.h"
+#include "simulator/modes/Demo.h"
 
 #include <gtest/gtest.h>
 

@@ -7,8 +7,8 @@
 #include <variant>
 
 #include "simulator/Escapes.h"
-#include "simulator/Fault.h"
-#include "simulator/ReplyPlan.h"
+#include "simulator/modes/Fault.h"
+#include "simulator/modes/ReplyPlan.h"
 
 namespace torvek::sim {
 namespace {

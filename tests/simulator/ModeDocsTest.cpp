@@ -9,10 +9,10 @@
 #include <sstream>
 #include <string>
 
-#include "simulator/ControlChannel.h"
-#include "simulator/Fault.h"
-#include "simulator/OneShot.h"
 #include "simulator/Options.h"
+#include "simulator/control/ControlChannel.h"
+#include "simulator/modes/Fault.h"
+#include "simulator/modes/OneShot.h"
 
 namespace torvek::sim {
 namespace {

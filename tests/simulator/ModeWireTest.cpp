@@ -15,8 +15,8 @@
 #include <memory>
 #include <ostream>
 
-#include "simulator/BoardSimulator.h"
-#include "simulator/ControlChannel.h"
+#include "simulator/control/ControlChannel.h"
+#include "simulator/servers/BoardSimulator.h"
 #include "tests/simulator/SimTestClient.h"
 
 namespace torvek::sim {

@@ -1,6 +1,6 @@
 // The one-shots without sockets: their control syntax, which commands they take, and how late,
 // split and extra reshape the reply that the fault mode planned.
-#include "simulator/OneShot.h"
+#include "simulator/modes/OneShot.h"
 
 #include <gtest/gtest.h>
 
@@ -8,8 +8,8 @@
 #include <string>
 #include <variant>
 
-#include "simulator/CommandFramer.h"
-#include "simulator/ReplyPlan.h"
+#include "simulator/modes/ReplyPlan.h"
+#include "simulator/servers/CommandFramer.h"
 
 namespace torvek::sim {
 namespace {

@@ -7,7 +7,7 @@
 #include <algorithm>
 #include <cerrno>
 
-#include "simulator/CommandFramer.h"
+#include "simulator/servers/CommandFramer.h"
 
 namespace torvek::sim::test {
 

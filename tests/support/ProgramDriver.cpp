@@ -20,7 +20,7 @@
 #include "platform/system/SystemProcess.h"
 #include "platform/system/TcpTransport.h"
 #include "platform/system/ThreadWorker.h"
-#include "simulator/ControlChannel.h"
+#include "simulator/control/ControlChannel.h"
 #include "state/MonitorState.h"
 #include "tests/fakes/FakePlatform.h"
 

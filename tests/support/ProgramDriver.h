@@ -17,7 +17,7 @@
 #include <vector>
 
 #include "platform/Windowing.h"
-#include "simulator/BoardSimulator.h"
+#include "simulator/servers/BoardSimulator.h"
 #include "state/MonitorState.h"
 #include "tests/fakes/FakePlatform.h"
 
