@@ -100,7 +100,9 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(BoardSimFramer, OverlongCommandIsCutSoMemoryStaysBounded) {
-    const auto commands = feedAll({std::string(kMaxCommandLength + 10, 'A') + "\n"});
+    std::string overlong(kMaxCommandLength + 10, 'A');
+    overlong += '\n';  // appended, not `+`: GCC 12 warns falsely about the temporary at -O2
+    const auto commands = feedAll({overlong});
     ASSERT_EQ(commands.size(), 2u);
     EXPECT_EQ(commands[0].size(), kMaxCommandLength);
     EXPECT_EQ(commands[1], std::string(10, 'A'));
