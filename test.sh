@@ -19,11 +19,9 @@ jobs=$(nproc)
 test_jobs=$((2 * jobs))
 
 # Every build compiles through ccache, kept in the user's cache folder. Paths are taken relative
-# to this folder, so a fresh clone elsewhere finds what an earlier clone compiled. The tests
-# compile against precompiled headers, which ccache takes only with these sloppinesses.
+# to this folder, so a fresh clone elsewhere finds what an earlier clone compiled.
 export CCACHE_DIR=${CCACHE_DIR:-${XDG_CACHE_HOME:-$HOME/.cache}/ccache}
 export CCACHE_BASEDIR=$PWD CCACHE_NOHASHDIR=1
-export CCACHE_SLOPPINESS=${CCACHE_SLOPPINESS:+$CCACHE_SLOPPINESS,}pch_defines,time_macros
 export CMAKE_CXX_COMPILER_LAUNCHER=ccache
 
 # Each step prints when it started, in seconds and in the processor time (user and system) that
