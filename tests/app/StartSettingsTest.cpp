@@ -88,8 +88,13 @@ struct Row {
     std::string err{};                  // the whole of standard error
     std::string host{};                 // where a starting program connects
     int port = 0;
-    bool needsDisplay = true;  // a starting program without one ends with status 1
+    bool needsDisplay = true;    // a starting program without one ends with status 1
+    std::string noDisplayErr{};  // what it then says, when not that no display is set at all
 };
+
+const std::string& noDisplayLine(const Row& row) {
+    return row.noDisplayErr.empty() ? kNoDisplay : row.noDisplayErr;
+}
 
 std::string builtInPort() {
     return std::to_string(builtIn().boardPort);
@@ -127,7 +132,15 @@ std::vector<Row> table() {
         {{"-style", "fusion", "--host", "127.0.0.1"}, {}, {}, "", "127.0.0.1", port},
         {{"-platform", "offscreen", "--port", "50291"}, {}, {}, "", host, 50291, false},
         {{"-platform", "xcb", "--platform=minimal"}, {}, {}, "", host, port, false},
-        {{"-display", ":9", "-reverse"}, {}, {}, "", host, port, false},
+        // A display named on the command line that does not answer is named.
+        {{"-display", ":9", "-reverse"},
+         {},
+         {},
+         "",
+         host,
+         port,
+         true,
+         "torvek: cannot open the display :9\n"},
         // Help and version: standard output, status 0.
         {{"--help"}, 0, help},
         {{"-h"}, 0, help},
@@ -229,7 +242,7 @@ TEST(StartSettings, CommandLineReadInProcess) {
                 .failure;
         EXPECT_EQ(missing.has_value(), row.needsDisplay);
         if (missing) {
-            EXPECT_EQ(*missing + "\n", kNoDisplay);
+            EXPECT_EQ(*missing + "\n", noDisplayLine(row));
         }
         expectConnectsTo(start.settings, row.host, row.port);
     }
@@ -575,7 +588,7 @@ TEST(StartSettings, CommandLineOfTheProgramWithoutADisplay) {
         } else {
             EXPECT_EQ(ran.status, qt::kExitNoDisplay);
             EXPECT_EQ(ran.out, "");
-            EXPECT_EQ(ran.err, kNoDisplay);
+            EXPECT_EQ(ran.err, noDisplayLine(row));
         }
     }
 }

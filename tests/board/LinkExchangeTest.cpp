@@ -187,8 +187,13 @@ TEST_F(LinkExchange, ReceiveTellsAWaitThatEndedFromAClosedConnectionAndAFailure)
     sendCommand(*link, "quiet");
     EXPECT_EQ(readReply(*link, buffer, 10, 20).outcome, Received::Outcome::waitEnded);
     sendCommand(*link, "bye");
-    EXPECT_EQ(readReply(*link, buffer, 10).outcome, Received::Outcome::closedByBoard);
-    EXPECT_EQ(readReply(*link, buffer, 10).outcome, Received::Outcome::closedByBoard);
+    // The close ends the wait as soon as it comes; a long bound keeps a busy machine from
+    // turning a late close into a wait that ended.
+    constexpr int kUntilTheClose = 60'000;
+    EXPECT_EQ(readReply(*link, buffer, 10, kUntilTheClose).outcome,
+              Received::Outcome::closedByBoard);
+    EXPECT_EQ(readReply(*link, buffer, 10, kUntilTheClose).outcome,
+              Received::Outcome::closedByBoard);
     closeBoardLink(*link);
     EXPECT_EQ(readReply(*link, buffer, 10).outcome, Received::Outcome::failed);
     EXPECT_EQ(sendCommand(*link, "after").outcome, Sent::Outcome::failed);
