@@ -100,6 +100,9 @@ TEST_F(OnTheWorker, TheStartUpConnectIsAJobOnTheSameWorker) {
     for (const std::thread::id id : transport.openedOn)
         EXPECT_NE(id, std::this_thread::get_id());
     EXPECT_TRUE(worker.finished());
+    // The links' connections report to this test's transport, which ends before the state.
+    state.probeLink.reset();
+    state.link.reset();
 }
 
 // QUIT while the board keeps a reply back: the job's wait ends, nothing more is sent, and the
