@@ -106,8 +106,10 @@ TEST_P(ProgramOutageTest, KeepsTheLastValuesMarksThemAndNotifiesOnlyWhatIsTrue) 
         });
     program.step(
         "polls once it answers again",
+        // The second poll after: a reply that came late into the first one's first exchange (a
+        // late answer to the previous poll's last command) is thrown away before the second's.
         [&] {
-            return program.clicks() > seen.clicksRestored &&
+            return program.clicks() > seen.clicksRestored + 1 &&
                    mainTitle(program).toStdString() == kAnswering && greyLabels(program) == Marks{};
         },
         [&] {
