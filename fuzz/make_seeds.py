@@ -113,7 +113,7 @@ def sim_command_framer():
 
 
 def settings_text():
-    return [b"host = 192.168.1.90\nport = 50290\ndesktop-notifications = true\n",
+    return [b"host = 192.0.2.10\nport = 50290\ndesktop-notifications = true\n",
             b"\xef\xbb\xbf# comment\r\n; other\r\n\thost\t=\tboard \r\n",
             b"port = 1\n[section]\nport = 2\nno equals\n = x\nb\xf6rd = 1\n"]
 
