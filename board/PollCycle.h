@@ -1,7 +1,7 @@
 #pragma once
-// One poll of the board: nine exchanges in a fixed order, each decoded into the state. The
+// One poll of the board: its exchanges in a fixed order, each decoded into the state. The
 // table below is the poll's one description; everything that sends, fakes or measures a poll
-// takes its commands from it.
+// takes its commands, their order and their number from it.
 
 #include <array>
 #include <cstdint>
@@ -10,23 +10,89 @@
 #include <string_view>
 
 #include "board/LinkOperations.h"
+#include "board/ReplyDecoding.h"
 #include "state/MonitorState.h"
 
 namespace torvek {
 
 // One exchange of the poll: the command as it goes out (the suffix " \\r\\n" is five printable
 // bytes, blank backslash r backslash n, not CR LF), the most bytes its receive takes, the buffer
-// it lands in, what its reply text is decoded into, and where the fields it decides note
-// whether their reply came.
+// it lands in (whose capacity the state's table gives), what its reply text is decoded into, and
+// where the fields it decides note whether their reply came.
 struct PollStep {
     std::string_view command;
     int maxBytes;
     ExchangeBuffer ExchangeBuffers::*buffer;
     void (*decode)(std::string_view reply, MonitorState& state);
     void (*note)(MonitorState& state, LatestReply outcome);
+
+    constexpr std::size_t capacity() const { return capacityOf(buffer); }
 };
 
-extern const std::array<PollStep, 9> kPollSteps;
+// Which fields each exchange decides, to note its outcome on them.
+namespace pollnote {
+
+template <std::size_t text>
+void boardText(MonitorState& state, LatestReply outcome) {
+    state.board.latestReplies[text] = outcome;
+    if (outcome == LatestReply::received) state.board.anyTextReceived = 1;
+}
+
+inline void relayOutputs(MonitorState& state, LatestReply outcome) {
+    for (std::size_t output = 0; output < 4; ++output)
+        state.outputs[output].latestReply = outcome;
+}
+
+template <std::size_t input>
+void analog(MonitorState& state, LatestReply outcome) {
+    state.analogs[input].latestReply = outcome;
+}
+
+template <std::size_t input>
+void digital(MonitorState& state, LatestReply outcome) {
+    state.digitals[input].latestReply = outcome;
+}
+
+}  // namespace pollnote
+
+// The size follows from the rows. The adc and port buffers serve two exchanges each.
+inline constexpr std::array kPollSteps = std::to_array<PollStep>({
+    {"Version \\r\\n", 200, &ExchangeBuffers::versionBuffer,
+     [](std::string_view reply, MonitorState& state) { state.board.versionText = reply; },
+     pollnote::boardText<0>},
+    {"Getip \\r\\n", 100, &ExchangeBuffers::ipBuffer,
+     [](std::string_view reply, MonitorState& state) { state.board.ipText = reply; },
+     pollnote::boardText<1>},
+    {"Getgw \\r\\n", 100, &ExchangeBuffers::gatewayBuffer,
+     [](std::string_view reply, MonitorState& state) { state.board.gatewayText = reply; },
+     pollnote::boardText<2>},
+    {"Getmask \\r\\n", 100, &ExchangeBuffers::maskBuffer,
+     [](std::string_view reply, MonitorState& state) { state.board.maskText = reply; },
+     pollnote::boardText<3>},
+    {"Getstatus \\r\\n", 200, &ExchangeBuffers::statusBuffer, decodeRelayOutputs,
+     pollnote::relayOutputs},
+    {"GETADC 1 \\r\\n", 100, &ExchangeBuffers::adcBuffer,
+     [](std::string_view reply, MonitorState& state) { decodeAnalog(reply, state.analogs[0]); },
+     pollnote::analog<0>},
+    {"GETADC 2 \\r\\n", 100, &ExchangeBuffers::adcBuffer,
+     [](std::string_view reply, MonitorState& state) { decodeAnalog(reply, state.analogs[1]); },
+     pollnote::analog<1>},
+    {"GETPORT 1 \\r\\n", 100, &ExchangeBuffers::portBuffer,
+     [](std::string_view reply, MonitorState& state) { decodeDigital(reply, state.digitals[0]); },
+     pollnote::digital<0>},
+    {"GETPORT 2 \\r\\n", 100, &ExchangeBuffers::portBuffer,
+     [](std::string_view reply, MonitorState& state) { decodeDigital(reply, state.digitals[1]); },
+     pollnote::digital<1>},
+});
+
+// Every receive fits its buffer, with the zero byte behind it.
+constexpr bool receivesFitTheirBuffers() {
+    for (const PollStep& step : kPollSteps)
+        if (step.maxBytes <= 0 || static_cast<std::size_t>(step.maxBytes) > step.capacity())
+            return false;
+    return true;
+}
+static_assert(receivesFitTheirBuffers());
 
 // An exchange replied when at least one byte came back, whatever the bytes; it failed when
 // nothing came within the reply wait, the connection ended or failed, there was no link, or the

@@ -6,6 +6,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <map>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -100,29 +101,40 @@ Polled polledOf(const MonitorState& state) {
     return {state.board, state.outputs, state.analogs, state.digitals};
 }
 
-void checkBoardTexts(const MonitorState& state, const Replies& expected,
-                     const std::array<bool, kPollSteps.size()>& came, const Polled& before,
+// What the poll should keep of each command's reply, by command; a command that is missing got
+// no reply.
+using Kept = std::map<std::string_view, std::string>;
+
+// The text a command's reply left, or what the value held before where no reply came.
+const std::string& keptOr(const Kept& expected, std::string_view command,
+                          const std::string& before) {
+    const auto reply = expected.find(command);
+    return reply == expected.end() ? before : reply->second;
+}
+
+void checkBoardTexts(const MonitorState& state, const Kept& expected, const Polled& before,
                      fake::FakeWindowing& ui) {
     const BoardInfo& b = state.board;
-    const std::array<const std::string*, 4> now{&b.versionText, &b.ipText, &b.gatewayText,
-                                                &b.maskText};
-    const std::array<const std::string*, 4> then{&before.board.versionText, &before.board.ipText,
-                                                 &before.board.gatewayText, &before.board.maskText};
-    for (std::size_t i = 0; i < 4; ++i)
-        FUZZ_CHECK(*now[i] == (came[i] ? expected[i] : *then[i]));
+    const BoardInfo& then = before.board;
+    FUZZ_CHECK(b.versionText == keptOr(expected, "Version \\r\\n", then.versionText) &&
+               b.ipText == keptOr(expected, "Getip \\r\\n", then.ipText) &&
+               b.gatewayText == keptOr(expected, "Getgw \\r\\n", then.gatewayText) &&
+               b.maskText == keptOr(expected, "Getmask \\r\\n", then.maskText));
     FUZZ_CHECK(ui.control(control::boardInfoLabel).text ==
                (b.anyTextReceived == 1 ? boardInfoText(b) : boardInfoStartText()));
 }
 
-void checkPoll(const MonitorState& state, const Replies& expected,
-               const std::array<bool, kPollSteps.size()>& came, const Polled& before,
+void checkPoll(const MonitorState& state, const Kept& expected, const Polled& before,
                fake::FakeWindowing& ui) {
-    checkBoardTexts(state, expected, came, before, ui);
+    checkBoardTexts(state, expected, before, ui);
+    const auto statusReply = expected.find("Getstatus \\r\\n");
+    const bool statusCame = statusReply != expected.end();
     for (int output = 1; output <= 8; ++output) {
         const std::size_t at = 9 - static_cast<std::size_t>(output);  // output 4 at offset 5
-        const bool closed = output <= 4 && expected[4].size() > at && expected[4][at] == '1';
+        const bool closed = output <= 4 && statusCame && statusReply->second.size() > at &&
+                            statusReply->second[at] == '1';
         const std::string status = output > 4 ? std::string("---")
-                                   : !came[4] ? before.outputs[output - 1].status
+                                   : !statusCame ? before.outputs[output - 1].status
                                    : closed   ? state.settings.relayClosedText
                                               : state.settings.relayOpenText;
         FUZZ_CHECK(state.outputs[output - 1].status == status);
@@ -130,16 +142,18 @@ void checkPoll(const MonitorState& state, const Replies& expected,
     }
     for (std::size_t i = 0; i < 2; ++i) {
         const int number = static_cast<int>(i) + 1;
-        if (came[5 + i]) {
-            checkAnalog(state.analogs[i], expected[5 + i], ui, number);
+        const auto adc = expected.find("GETADC " + std::to_string(number) + " \\r\\n");
+        if (adc != expected.end()) {
+            checkAnalog(state.analogs[i], adc->second, ui, number);
         } else {
             FUZZ_CHECK(state.analogs[i].raw == before.analogs[i].raw &&
                        state.analogs[i].display == before.analogs[i].display);
             FUZZ_CHECK(ui.control(control::analogValueLabel(number)).colour ==
                        state.settings.colorGrey);
         }
-        if (came[7 + i]) {
-            checkDigital(state.digitals[i], before.digitals[i].status, expected[7 + i]);
+        const auto port = expected.find("GETPORT " + std::to_string(number) + " \\r\\n");
+        if (port != expected.end()) {
+            checkDigital(state.digitals[i], before.digitals[i].status, port->second);
         } else {
             FUZZ_CHECK(state.digitals[i].status == before.digitals[i].status);
         }
@@ -147,12 +161,12 @@ void checkPoll(const MonitorState& state, const Replies& expected,
 }
 
 void runPoll(Fixture& f, MonitorState& state, FuzzedDataProvider& input) {
-    Replies expected;
-    std::array<bool, kPollSteps.size()> came{};
+    Kept expected;
     for (std::size_t i = 0; i < kPollSteps.size(); ++i) {
         f.replies[i] = input.ConsumeRandomLengthString(kLongestReply);
-        came[i] = !f.replies[i].empty();
-        expected[i] = kept(f.replies[i], kPollSteps[i].maxBytes);  // what one receive takes
+        // what one receive takes; an empty reply is a board that stays silent
+        if (!f.replies[i].empty())
+            expected[kPollSteps[i].command] = kept(f.replies[i], kPollSteps[i].maxBytes);
     }
     const Polled before = polledOf(state);
     f.answered = 0;
@@ -161,7 +175,7 @@ void runPoll(Fixture& f, MonitorState& state, FuzzedDataProvider& input) {
     FUZZ_CHECK(f.answered == kPollSteps.size() &&
                f.fakes.transport.sent.size() == kPollSteps.size());
     refreshDisplay(state, f.fakes.ui);
-    checkPoll(state, expected, came, before, f.fakes.ui);
+    checkPoll(state, expected, before, f.fakes.ui);
 }
 
 }  // namespace

@@ -2,11 +2,13 @@
 """Writes the seed corpora in fuzz/corpus/<target>/: a few small inputs per target, typical
 and edge cases, in the layout each target reads. Rerun after changing a target's layout."""
 import pathlib
+import re
 import shutil
 import struct
 
 CORPUS = pathlib.Path(__file__).resolve().parent / "corpus"
 MEDIA = pathlib.Path(__file__).resolve().parent.parent / "media"
+POLL_TABLE = pathlib.Path(__file__).resolve().parent.parent / "board" / "PollCycle.h"
 
 # FuzzedDataProvider's strings end at a backslash followed by any other byte; "\\" is one backslash.
 END = b"\\\n"
@@ -43,20 +45,30 @@ def received_text():
     return seeds
 
 
+def poll_commands():
+    """The poll's commands in the order the program's table sends them: the fuzzer answers them
+    in that order, so the seeds follow the table rather than a copy of it."""
+    text = POLL_TABLE.read_text()
+    return re.findall(r'^\s*\{"([^"]+) \\\\r\\\\n",', text, re.MULTILINE)
+
+
 def poll(replies):
-    return b"".join(fdp_string(r) for r in replies)
+    """One poll's replies, given by command, in the table's order; a command without one stays
+    silent."""
+    return b"".join(fdp_string(replies.get(command, b"")) for command in poll_commands())
 
 
-TYPICAL = [b"AVR-NET-IO 1.03\r\n", b"10.1.2.90\r\n", b"192.168.1.1\r\n", b"255.255.255.0\r\n",
-           b"S00001011\r\n", b"1023\r\n", b"0\r\n", b"1\r\n", b"0\r\n"]
+TYPICAL = {"Version": b"AVR-NET-IO 1.03\r\n", "Getip": b"10.1.2.90\r\n", "Getgw": b"192.168.1.1\r\n",
+           "Getmask": b"255.255.255.0\r\n", "Getstatus": b"S00001011\r\n", "GETADC 1": b"1023\r\n",
+           "GETADC 2": b"0\r\n", "GETPORT 1": b"1\r\n", "GETPORT 2": b"0\r\n"}
 
 
 def poll_replies():
-    changed = list(TYPICAL)
-    changed[5], changed[7], changed[8] = b"12\r\n", b"0\r\n", b"1\r\n"
-    odd = [b"", b"\0\0\0", b"x" * 1000, b"<img src=x>", b"S1111", b"1e400", b"-0.1", b"$FFFF", b"%101"]
-    garbage = [bytes(range(i, 256, 9)) for i in range(9)]
-    digits = [b"9" * 30] * 9
+    changed = dict(TYPICAL, **{"GETADC 1": b"12\r\n", "GETPORT 1": b"0\r\n", "GETPORT 2": b"1\r\n"})
+    odd = dict(zip(TYPICAL, [b"", b"\0\0\0", b"x" * 1000, b"<img src=x>", b"S1111", b"1e400", b"-0.1",
+                             b"$FFFF", b"%101"]))
+    garbage = {command: bytes(range(i, 256, 9)) for i, command in enumerate(TYPICAL)}
+    digits = dict.fromkeys(TYPICAL, b"9" * 30)
     return [poll(TYPICAL), poll(TYPICAL) + poll(changed) + poll(TYPICAL), poll(odd),
             poll(garbage), poll(digits), poll(TYPICAL) + poll(odd) + poll(digits)]
 

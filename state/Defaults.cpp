@@ -12,15 +12,8 @@
 namespace torvek {
 
 void allocateExchangeBuffers(MonitorState& state) {
-    ExchangeBuffers& b = state.buffers;
-    b.statusBuffer.allocate(1000);
-    b.adcBuffer.allocate(100);
-    b.portBuffer.allocate(100);
-    b.versionBuffer.allocate(200);
-    b.ipBuffer.allocate(100);
-    b.maskBuffer.allocate(100);
-    b.gatewayBuffer.allocate(100);
-    b.consoleBuffer.allocate(100);
+    for (const BufferCapacity& row : kBufferCapacities)
+        (state.buffers.*row.buffer).allocate(row.capacity);
 }
 
 MonitorSettings builtInSettings() {

@@ -125,6 +125,28 @@ struct ExchangeBuffers {
     ExchangeBuffer consoleBuffer;
 };
 
+// Each buffer with its capacity: the one place that says how large a buffer is.
+struct BufferCapacity {
+    ExchangeBuffer ExchangeBuffers::*buffer;
+    std::size_t capacity;
+};
+inline constexpr std::array<BufferCapacity, 8> kBufferCapacities = {{
+    {&ExchangeBuffers::statusBuffer, 1000},
+    {&ExchangeBuffers::adcBuffer, 100},
+    {&ExchangeBuffers::portBuffer, 100},
+    {&ExchangeBuffers::versionBuffer, 200},
+    {&ExchangeBuffers::ipBuffer, 100},
+    {&ExchangeBuffers::maskBuffer, 100},
+    {&ExchangeBuffers::gatewayBuffer, 100},
+    {&ExchangeBuffers::consoleBuffer, 100},
+}};
+// 0 for a member that is no buffer of the table.
+constexpr std::size_t capacityOf(ExchangeBuffer ExchangeBuffers::*buffer) {
+    for (const BufferCapacity& row : kBufferCapacities)
+        if (row.buffer == buffer) return row.capacity;
+    return 0;
+}
+
 struct MonitorState {
     MonitorSettings settings;
     std::array<OutputChannel, 8> outputs;  // outputs 1 to 8 at indices 0 to 7

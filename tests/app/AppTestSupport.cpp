@@ -3,13 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <array>
 #include <utility>
 #include <vector>
 
 #include "app/Controls.h"
 #include "app/MainWindow.h"
-#include "board/PollCycle.h"
 #include "media/Media.h"
 
 namespace torvek::test {
@@ -23,14 +21,16 @@ std::optional<int> exitStatusOf(const std::function<void()>& operation) {
     return std::nullopt;
 }
 
-// The replies in the poll's order, each to its command as the program's table writes it.
+// Each reply to its command, whatever the poll's order.
 fake::Script boardAnswering(BoardReadings readings) {
-    const std::array<std::string, kPollSteps.size()> replies = {
-        "AVR-NET-IO",  "192.168.1.90", "192.168.1.1",  "255.255.255.0", readings.status,
-        readings.adc1, readings.adc2,  readings.port1, readings.port2};
-    std::vector<std::pair<std::string, std::string>> table;
-    for (std::size_t i = 0; i < kPollSteps.size(); ++i)
-        table.emplace_back(std::string(kPollSteps[i].command), replies[i] + "\r\n");
+    std::vector<std::pair<std::string, std::string>> table = {
+        {"Version \\r\\n", "AVR-NET-IO"},      {"Getip \\r\\n", "192.168.1.90"},
+        {"Getgw \\r\\n", "192.168.1.1"},       {"Getmask \\r\\n", "255.255.255.0"},
+        {"Getstatus \\r\\n", readings.status}, {"GETADC 1 \\r\\n", readings.adc1},
+        {"GETADC 2 \\r\\n", readings.adc2},    {"GETPORT 1 \\r\\n", readings.port1},
+        {"GETPORT 2 \\r\\n", readings.port2}};
+    for (auto& [command, reply] : table)
+        reply += "\r\n";
     return fake::answerByPrefix(std::move(table), {fake::Reply::of("ERROR\r\n")});
 }
 

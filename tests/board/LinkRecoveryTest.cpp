@@ -18,37 +18,39 @@
 namespace torvek::test {
 namespace {
 
-using oracle::kExchangesPerPoll;
 using oracle::PollReceipt;
 using oracle::PollTexts;
+
+// The exchanges of a poll, in the order the program's table sends them.
+constexpr std::size_t kExchangesPerPoll = kPollSteps.size();
 
 // Not the default, so that the attempt shows where its wait came from.
 constexpr int kReconnectWaitMs = 123;
 
-// A board's replies in the order of the poll's commands. No two are alike, so a reply that
-// lands in another exchange's place shows in the state.
-const PollTexts kBoard = {"AVR-NET-IO v1.03\r\n",
-                          "192.168.1.90\r\n",
-                          "192.168.1.1\r\n",
-                          "255.255.255.0\r\n",
-                          "S00001011\r\n",
-                          "512\r\n",
-                          "100\r\n",
-                          "1\r\n",
-                          "0\r\n"};
+// A board's replies by command. No two are alike, so a reply that lands in another exchange's
+// place shows in the state.
+const PollTexts kBoard = {{"Version \\r\\n", "AVR-NET-IO v1.03\r\n"},
+                          {"Getip \\r\\n", "192.168.1.90\r\n"},
+                          {"Getgw \\r\\n", "192.168.1.1\r\n"},
+                          {"Getmask \\r\\n", "255.255.255.0\r\n"},
+                          {"Getstatus \\r\\n", "S00001011\r\n"},
+                          {"GETADC 1 \\r\\n", "512\r\n"},
+                          {"GETADC 2 \\r\\n", "100\r\n"},
+                          {"GETPORT 1 \\r\\n", "1\r\n"},
+                          {"GETPORT 2 \\r\\n", "0\r\n"}};
 // The same board after a restart: every value differs from before.
-const PollTexts kRestartedBoard = {"AVR-NET-IO v1.04\r\n",
-                                   "10.0.0.90\r\n",
-                                   "10.0.0.1\r\n",
-                                   "255.0.0.0\r\n",
-                                   "S00000100\r\n",
-                                   "1023\r\n",
-                                   "7\r\n",
-                                   "0\r\n",
-                                   "1\r\n"};
+const PollTexts kRestartedBoard = {{"Version \\r\\n", "AVR-NET-IO v1.04\r\n"},
+                                   {"Getip \\r\\n", "10.0.0.90\r\n"},
+                                   {"Getgw \\r\\n", "10.0.0.1\r\n"},
+                                   {"Getmask \\r\\n", "255.0.0.0\r\n"},
+                                   {"Getstatus \\r\\n", "S00000100\r\n"},
+                                   {"GETADC 1 \\r\\n", "1023\r\n"},
+                                   {"GETADC 2 \\r\\n", "7\r\n"},
+                                   {"GETPORT 1 \\r\\n", "0\r\n"},
+                                   {"GETPORT 2 \\r\\n", "1\r\n"}};
 
 std::string command(std::size_t exchange) {
-    return std::string(oracle::kPollCommands.at(exchange));
+    return std::string(kPollSteps.at(exchange).command);
 }
 
 std::vector<std::string> commands(std::size_t from, std::size_t to) {
@@ -64,11 +66,9 @@ const std::vector<std::string> kAllCommands = commands(0, kExchangesPerPoll);
 fake::Script answering(const PollTexts& texts, std::size_t exchange = kExchangesPerPoll,
                        fake::Answer answer = {}) {
     return [texts, exchange, answer = std::move(answer)](const std::string& sent) {
-        for (std::size_t i = 0; i < kExchangesPerPoll; ++i) {
-            if (sent == command(i))
-                return i == exchange ? answer : fake::Answer{fake::Reply::of(texts[i])};
-        }
-        return fake::Answer{fake::Reply::of("?")};
+        if (exchange < kExchangesPerPoll && sent == command(exchange)) return answer;
+        const auto text = texts.find(sent);
+        return fake::Answer{fake::Reply::of(text == texts.end() ? "?" : text->second)};
     };
 }
 
@@ -79,14 +79,14 @@ fake::Script answeringEveryCommand(fake::Reply reply) {
 // What a poll received when the given exchanges failed.
 PollReceipt failedFrom(const PollTexts& texts, std::size_t firstFailed) {
     PollReceipt receipt = oracle::repliedAll(texts);
-    std::fill(receipt.begin() + static_cast<std::ptrdiff_t>(firstFailed), receipt.end(),
-              std::nullopt);
+    for (std::size_t exchange = firstFailed; exchange < kExchangesPerPoll; ++exchange)
+        receipt.at(command(exchange)).reset();
     return receipt;
 }
 
 PollReceipt failedAt(const PollTexts& texts, std::size_t exchange) {
     PollReceipt receipt = oracle::repliedAll(texts);
-    receipt.at(exchange).reset();
+    receipt.at(command(exchange)).reset();
     return receipt;
 }
 
@@ -170,8 +170,11 @@ protected:
                       screen.grey[output]);
         }
         for (std::size_t input = 0; input < 2; ++input) {
-            const std::optional<std::string>& reply = receipt[5 + input];
-            EXPECT_EQ(state.analogs[input].raw, reply ? withoutLineEnds(*reply) : rawBefore[input])
+            const std::string adc = "GETADC " + std::to_string(input + 1) + " \\r\\n";
+            const auto reply = receipt.find(adc);
+            const bool came = reply != receipt.end() && reply->second;
+            EXPECT_EQ(state.analogs[input].raw,
+                      came ? withoutLineEnds(*reply->second) : rawBefore[input])
                 << input;
             EXPECT_EQ(state.analogs[input].display, screen.analogs[input]) << input;
             EXPECT_EQ(state.analogs[input].latestReply == LatestReply::missed,
@@ -181,7 +184,7 @@ protected:
                       screen.grey[6 + input]);
         }
         const bool anyReply =
-            std::ranges::any_of(receipt, [](const auto& r) { return r.has_value(); });
+            std::ranges::any_of(receipt, [](const auto& r) { return r.second.has_value(); });
         EXPECT_EQ(state.reach.silent, anyReply ? 0 : 1);
     }
 
@@ -206,7 +209,7 @@ protected:
 TEST_F(LinkRecovery, NothingWaitingLosesNoByteAndSendsTheCommandOnce) {
     ExchangeBuffer buffer = filledBuffer(100, '#');
     const int n = exchange(command(1), buffer);
-    EXPECT_EQ(receivedText(buffer, n), kBoard[1]);
+    EXPECT_EQ(receivedText(buffer, n), kBoard.at(command(1)));
     EXPECT_EQ(board.sent, std::vector<std::string>{command(1)});
     EXPECT_TRUE(board.pending.empty());
     EXPECT_TRUE(linkOpen());
@@ -219,7 +222,7 @@ TEST_F(LinkRecovery, OnlyTheRepliesWaitAndForAsLongAsTheSettingsSay) {
     state.settings.sendWaitMs = 123;
     poll();
     std::vector<int> expected;
-    for (int exchange = 0; exchange < kExchangesPerPoll; ++exchange) {
+    for (std::size_t exchange = 0; exchange < kExchangesPerPoll; ++exchange) {
         expected.push_back(0);    // the drain: nothing waiting
         expected.push_back(321);  // the reply
     }
@@ -239,7 +242,7 @@ TEST_F(LinkRecovery, StaleBytesAreThrownAwayAndNeverWrittenIntoTheBuffer) {
         ExchangeBuffer buffer = filledBuffer(100, '#');
         const std::size_t sentBefore = board.sent.size();
         const int n = exchange(command(8), buffer);
-        ASSERT_EQ(receivedText(buffer, n), kBoard[8]);
+        ASSERT_EQ(receivedText(buffer, n), kBoard.at(command(8)));
         const std::string behind(reinterpret_cast<const char*>(buffer.data()) + n,
                                  buffer.capacity() - static_cast<std::size_t>(n));
         EXPECT_EQ(behind, std::string(behind.size(), '#'));
@@ -262,7 +265,7 @@ TEST_F(LinkRecovery, AtMostTheCapIsThrownAwayBeforeOneCommand) {
               stale.size() - kMaxStaleBytes - static_cast<std::size_t>(first));
 
     const int second = exchange(command(2), buffer);
-    EXPECT_EQ(receivedText(buffer, second), kBoard[2]);
+    EXPECT_EQ(receivedText(buffer, second), kBoard.at(command(2)));
     EXPECT_TRUE(board.pending.empty());
     EXPECT_EQ(board.sent, commands(1, 3));
     EXPECT_TRUE(linkOpen());
@@ -473,11 +476,12 @@ void PrintTo(const DisturbedCase& c, std::ostream* os) {
 std::vector<DisturbedCase> disturbedCases() {
     std::vector<DisturbedCase> cases;
     for (std::size_t exchange = 0; exchange < kExchangesPerPoll; ++exchange) {
-        const std::string& text = kBoard[exchange];
+        const std::string& text = kBoard.at(command(exchange));
         const std::string at = std::to_string(exchange);
-        const std::string overlong = text + std::string(oracle::kReceiveLimits[exchange], 'x');
+        const std::size_t limit = oracle::ruleOf(command(exchange)).receiveLimit;
+        const std::string overlong = text + std::string(limit, 'x');
         PollTexts cut = kBoard;
-        cut[exchange] = overlong.substr(0, oracle::kReceiveLimits[exchange]);
+        cut.at(command(exchange)) = overlong.substr(0, limit);
         cases.push_back({"LateReplyAt" + at,
                          exchange,
                          {fake::Reply::waitEnded(), fake::Reply::of(text)},

@@ -9,15 +9,26 @@ namespace {
 
 using PollCycle = PollFixture;
 
-// The program's poll table against the rule stated apart from it: the commands in their order,
-// and what each receive takes.
-TEST(PollTable, HoldsTheRulesCommandsAndReceiveLimits) {
-    ASSERT_EQ(kPollSteps.size(), oracle::kPollCommands.size());
+// The one test that pins the poll's order: every other test takes it from the table. Each row
+// against the rule stated apart from it: what its receive takes, and a buffer with room for it.
+TEST(PollTable, SendsTheRulesCommandsInTheirOrderEachWithItsReceiveLimit) {
+    const std::vector<std::string_view> order = {
+        "Version \\r\\n",  "Getip \\r\\n",     "Getgw \\r\\n",
+        "Getmask \\r\\n",  "Getstatus \\r\\n", "GETADC 1 \\r\\n",
+        "GETADC 2 \\r\\n", "GETPORT 1 \\r\\n", "GETPORT 2 \\r\\n"};
+    ASSERT_EQ(kPollSteps.size(), order.size());
+    ASSERT_EQ(kPollSteps.size(), oracle::kCommandRules.size());
     for (std::size_t i = 0; i < kPollSteps.size(); ++i) {
-        EXPECT_EQ(kPollSteps[i].command, oracle::kPollCommands[i]) << "exchange " << i;
-        EXPECT_EQ(static_cast<std::size_t>(kPollSteps[i].maxBytes), oracle::kReceiveLimits[i])
-            << "exchange " << i;
+        const PollStep& step = kPollSteps[i];
+        EXPECT_EQ(step.command, order[i]) << "exchange " << i;
+        EXPECT_EQ(static_cast<std::size_t>(step.maxBytes),
+                  oracle::ruleOf(step.command).receiveLimit)
+            << step.command;
+        EXPECT_GE(step.capacity(), static_cast<std::size_t>(step.maxBytes)) << step.command;
     }
+    // The status reply lands in a buffer larger than its receive takes.
+    EXPECT_EQ(kPollSteps[4].capacity(), 1000u);
+    EXPECT_EQ(kPollSteps[4].maxBytes, 200);
 }
 
 TEST_F(PollCycle, SendsTheNineCommandsInOrderByteForByte) {
@@ -143,12 +154,14 @@ TEST_F(DeadBoard, ClosedConnectionKeepsEveryValueInGreyUntilTheBoardAnswers) {
     EXPECT_EQ(state.board.maskText, answered.maskText);
     EXPECT_EQ(state.analogs[0].raw, "512");
     EXPECT_EQ(state.digitals[0].status, "OFFEN");
-    pollAndRefresh(state, ui);  // and so does every later poll, without a link
+    pollBoard(state);  // and so does every later poll, without a link
+    refreshDisplay(state, ui);
     expectKeptAndGrey(shown);
 }
 
 TEST_F(DeadBoard, NoReplyEverKeepsTheStartTextsInGrey) {
-    pollAndRefresh(state, ui);
+    pollBoard(state);
+    refreshDisplay(state, ui);
     EXPECT_TRUE(peer.received().empty());
     EXPECT_EQ(ui.control(control::boardInfoLabel).text,
               "Daten aus dem Board:\r\rFirmware:\ruC: ---\rVer: ---\rNIC: ---\r\r"

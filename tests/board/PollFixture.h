@@ -11,6 +11,7 @@
 
 #include "app/Controls.h"
 #include "app/DisplayRefresh.h"
+#include "board/PollCycle.h"
 #include "state/MonitorState.h"
 #include "tests/board/LinkTestSupport.h"
 #include "tests/fakes/FakePlatform.h"
@@ -18,9 +19,13 @@
 
 namespace torvek::test {
 
-// The nine commands of a poll, in their order, as the rule states them.
-inline const std::vector<std::string> kPollCommands(oracle::kPollCommands.begin(),
-                                                    oracle::kPollCommands.end());
+// The commands of a poll in the order the program's table sends them.
+inline const std::vector<std::string> kPollCommands = [] {
+    std::vector<std::string> commands;
+    for (const PollStep& step : kPollSteps)
+        commands.emplace_back(step.command);
+    return commands;
+}();
 
 class PollFixture : public LinkToPeer {
 protected:
@@ -46,24 +51,17 @@ protected:
         return numbers;
     }
 
-    // A plausible board, one reply per command in the poll's order; a test replaces the
-    // replies it is about.
+    // A plausible board, one reply per command; a test replaces the replies it is about.
     static std::map<std::string, std::string> boardReplies() {
-        static constexpr std::array<std::string_view, oracle::kExchangesPerPoll> kReplies = {
-            "AVR-NET-IO v1.03\r\nLCD\r\nETH\r\n",
-            "192.168.1.90\r\n",
-            "192.168.1.1\r\n",
-            "255.255.255.0\r\n",
-            "S00000000\r\n",
-            "512\r\n",
-            "0\r\n",
-            "1\r\n",
-            "0\r\n",
-        };
-        std::map<std::string, std::string> replies;
-        for (std::size_t i = 0; i < kReplies.size(); ++i)
-            replies.emplace(kPollCommands[i], kReplies[i]);
-        return replies;
+        return {{"Version \\r\\n", "AVR-NET-IO v1.03\r\nLCD\r\nETH\r\n"},
+                {"Getip \\r\\n", "192.168.1.90\r\n"},
+                {"Getgw \\r\\n", "192.168.1.1\r\n"},
+                {"Getmask \\r\\n", "255.255.255.0\r\n"},
+                {"Getstatus \\r\\n", "S00000000\r\n"},
+                {"GETADC 1 \\r\\n", "512\r\n"},
+                {"GETADC 2 \\r\\n", "0\r\n"},
+                {"GETPORT 1 \\r\\n", "1\r\n"},
+                {"GETPORT 2 \\r\\n", "0\r\n"}};
     }
 
     void pollWith(std::map<std::string, std::string> replies) {
@@ -79,7 +77,8 @@ protected:
             connect();
             state.link = std::move(link);  // the state owns the link from here on
         }
-        pollAndRefresh(state, ui);
+        pollBoard(state);
+        refreshDisplay(state, ui);
     }
 
     MonitorState state;

@@ -18,7 +18,7 @@
 #include <vector>
 
 #include "app/Controls.h"
-#include "tests/oracle/BoardRules.h"
+#include "board/PollCycle.h"
 #include "tests/support/BoardPeer.h"
 #include "tests/support/ProgramDriver.h"
 
@@ -34,7 +34,7 @@ using Clock = std::chrono::steady_clock;
 constexpr int kLongReplyWaitMs = 60'000;
 // Generous for a busy machine; the program's own figure is far below it (docs/performance.md).
 constexpr auto kEndBound = std::chrono::seconds(5);
-constexpr std::size_t kPerPoll = oracle::kExchangesPerPoll;
+constexpr std::size_t kPerPoll = kPollSteps.size();
 
 // A board that answers every command of the poll plausibly, or stays silent once told to.
 class ScriptedBoard {
@@ -64,9 +64,9 @@ private:
 
     std::string replyTo(const std::string& command, std::size_t index) const {
         if (command == kConsoleLine) return kConsoleReply;
-        if (command == oracle::kPollCommands[5]) return index >= risesAt_ ? "700\r\n" : "512\r\n";
-        if (command == oracle::kPollCommands[4]) return "S00000101\r\n";
-        if (command == oracle::kPollCommands[0]) return "AVR-NET-IO\r\n";
+        if (command == "GETADC 1 \\r\\n") return index >= risesAt_ ? "700\r\n" : "512\r\n";
+        if (command == "Getstatus \\r\\n") return "S00000101\r\n";
+        if (command == "Version \\r\\n") return "AVR-NET-IO\r\n";
         return "1\r\n";
     }
 
@@ -188,7 +188,7 @@ TEST(ClickDuringASlowPoll, ConsoleCommandFollowsThePollsNinthCommandWithItsOwnRe
     const std::vector<std::string> wire = board.received();
     ASSERT_GE(wire.size(), 2 * kPerPoll + 1);
     for (std::size_t i = 0; i < kPerPoll; ++i)
-        EXPECT_EQ(wire[kPerPoll + i], oracle::kPollCommands[i]) << "the second poll, command " << i;
+        EXPECT_EQ(wire[kPerPoll + i], kPollSteps[i].command) << "the second poll, command " << i;
     EXPECT_EQ(wire[2 * kPerPoll], ScriptedBoard::kConsoleLine);
     EXPECT_EQ(shownLog,
               QStringLiteral(">VERSION\n") + QString::fromLatin1(ScriptedBoard::kConsoleReply));

@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <array>
 #include <iostream>
+#include <map>
 #include <mutex>
 #include <optional>
 #include <random>
@@ -18,6 +19,7 @@
 #include <string_view>
 #include <vector>
 
+#include "board/PollCycle.h"
 #include "tests/e2e/PollRig.h"
 #include "tests/e2e/ScreenRules.h"
 #include "tests/support/BoardPeer.h"
@@ -38,7 +40,7 @@ struct Answer {
     bool silent = false;
     bool close = false;
 };
-using PollScript = std::array<Answer, kExchangesPerPoll>;
+using PollScript = std::map<std::string, Answer, std::less<>>;  // by command
 
 // The scripted board: the test sets the answers of the next poll before the poll begins.
 class ScriptedBoard {
@@ -53,12 +55,10 @@ public:
 private:
     test::PeerAnswer answer(const std::string& command) {
         std::lock_guard lock(mutex_);
-        for (std::size_t i = 0; i < kPollCommands.size(); ++i) {
-            if (command != kPollCommands[i]) continue;
-            const Answer& a = script_[i];
-            return {.bytes = a.bytes, .silent = a.silent, .close = a.close};
-        }
-        return {.bytes = "ERR\r\n"};
+        const auto it = script_.find(command);
+        if (it == script_.end()) return {.bytes = "ERR\r\n"};
+        const Answer& a = it->second;
+        return {.bytes = a.bytes, .silent = a.silent, .close = a.close};
     }
 
     std::mutex mutex_;
@@ -125,18 +125,34 @@ private:
     std::mt19937 rng_;
 };
 
-PollScript randomPoll(ReplyGenerator& gen, std::array<int, 2>& readings) {
+// Each command of the rules gets a reply of its kind.
+PollScript randomPoll(ReplyGenerator& gen, std::array<int, 4>& readings) {
+    static constexpr std::array<std::string_view, 4> kSettings = {"AVR-NET-IO 1.03", "127.0.0.1",
+                                                                  "127.0.0.254", "255.0.0.0"};
     PollScript s;
-    s[0].bytes = gen.boardText("AVR-NET-IO 1.03");
-    s[1].bytes = gen.boardText("127.0.0.1");
-    s[2].bytes = gen.boardText("127.0.0.254");
-    s[3].bytes = gen.boardText("255.0.0.0");
-    s[4].bytes = gen.status();
-    s[5].bytes = gen.reading(readings[0]);
-    s[6].bytes = gen.reading(readings[1]);
-    s[7].bytes = gen.port();
-    s[8].bytes = gen.port();
+    for (const oracle::CommandRule& rule : oracle::kCommandRules) {
+        std::string& bytes = s[std::string(rule.command)].bytes;
+        switch (rule.decodes) {
+            case oracle::Decodes::setting:
+                bytes = gen.boardText(kSettings.at(rule.index));
+                break;
+            case oracle::Decodes::relays:
+                bytes = gen.status();
+                break;
+            case oracle::Decodes::analog:
+                bytes = gen.reading(readings.at(rule.index));
+                break;
+            case oracle::Decodes::digital:
+                bytes = gen.port();
+                break;
+        }
+    }
     return s;
+}
+
+// The command the poll sends at this place, from the program's own table.
+std::string commandAt(int exchange) {
+    return std::string(kPollSteps.at(static_cast<std::size_t>(exchange)).command);
 }
 
 // What the receives of the poll deliver: nothing for a silent board, nor after the board closed
@@ -144,27 +160,38 @@ PollScript randomPoll(ReplyGenerator& gen, std::array<int, 2>& readings) {
 oracle::PollReceipt receivedTexts(const PollScript& script, int& closes) {
     oracle::PollReceipt receipt;
     bool closed = false;
-    for (std::size_t i = 0; i < receipt.size(); ++i) {
-        const Answer& a = script[i];
-        if (!closed && !a.silent) receipt[i] = receivedText(a.bytes);
+    for (const PollStep& step : kPollSteps) {  // in the order they go out
+        const Answer& a = script.at(std::string(step.command));
+        if (!closed && !a.silent) receipt[std::string(step.command)] = receivedText(a.bytes);
         closed = closed || a.close;
     }
     closes += closed ? 1 : 0;
     return receipt;
 }
 
+// The reply to the command that decides this input, none where its exchange failed.
+std::optional<std::string> replyFor(const oracle::PollReceipt& receipt, oracle::Decodes decodes,
+                                    std::size_t input) {
+    for (const oracle::CommandRule& rule : oracle::kCommandRules) {
+        if (rule.decodes != decodes || rule.index != input) continue;
+        const auto reply = receipt.find(rule.command);
+        return reply == receipt.end() ? std::nullopt : reply->second;
+    }
+    return std::nullopt;
+}
+
 // Which inputs' replies came, and whether any reply did.
 oracle::InputReplies inputReplies(const oracle::PollReceipt& receipt) {
     oracle::InputReplies came;
     for (std::size_t i = 0; i < 2; ++i) {
-        came.analogs[i] = receipt[5 + i].has_value();
-        came.digitals[i] = receipt[7 + i].has_value();
+        came.analogs[i] = replyFor(receipt, oracle::Decodes::analog, i).has_value();
+        came.digitals[i] = replyFor(receipt, oracle::Decodes::digital, i).has_value();
     }
     return came;
 }
 
 bool anyReply(const oracle::PollReceipt& receipt) {
-    return std::ranges::any_of(receipt, [](const auto& reply) { return reply.has_value(); });
+    return std::ranges::any_of(receipt, [](const auto& reply) { return reply.second.has_value(); });
 }
 
 std::string withoutLineEnds(std::string text) {
@@ -206,7 +233,7 @@ void expectDecoded(PollRig& rig, const oracle::PollProgress& progress,
 TEST(PollModel, RandomPollsThroughTheWireDecodeAndNotifyAsTheRulesSay) {
     ReplyGenerator gen(kSeed);
     ScriptedBoard board;
-    std::array<int, 2> readings{512, 205};
+    std::array<int, 4> readings{512, 205, 0, 0};
     PollScript script = randomPoll(gen, readings);
     board.script(script);
     PollRig rig(board.port());
@@ -226,17 +253,18 @@ TEST(PollModel, RandomPollsThroughTheWireDecodeAndNotifyAsTheRulesSay) {
         script = randomPoll(gen, readings);
         for (int exchange = 0; exchange < kExchangesPerPoll; ++exchange) {
             const int number = (poll - 1) * kExchangesPerPoll + exchange + 1;
-            script[static_cast<std::size_t>(exchange)].silent =
+            script.at(commandAt(exchange)).silent =
                 std::find(silentAt.begin(), silentAt.end(), number) != silentAt.end();
         }
-        if (poll == kPolls) script[static_cast<std::size_t>(gen.below(9))].close = true;
+        if (poll == kPolls) script.at(commandAt(gen.below(kExchangesPerPoll))).close = true;
         board.script(script);
         rig.fakes.clock.now = gen.dateTime();
 
         const oracle::PollReceipt receipt = receivedTexts(script, closes);
         progress = oracle::progressAfterPoll(receipt, progress);
         for (std::size_t i = 0; i < 2; ++i) {
-            if (receipt[5 + i]) raws[i] = withoutLineEnds(*receipt[5 + i]);
+            const auto reply = replyFor(receipt, oracle::Decodes::analog, i);
+            if (reply) raws[i] = withoutLineEnds(*reply);
         }
         rig.scheduledPoll();
         expectDecoded(rig, progress, raws, poll);

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "app/Controls.h"
+#include "board/PollCycle.h"
 #include "tests/e2e/WireModel.h"
 
 namespace torvek::e2e {
@@ -42,8 +43,9 @@ oracle::PollProgress progressOfTrueReplies(const sim::BoardState& board, int ans
     for (const BoardPiece& piece : boardStream({}, board, 1).pieces) {
         if (piece.command < 1 || piece.command > answered) continue;
         const auto exchange = static_cast<std::size_t>(piece.command - 1);
-        receipt[exchange] =
-            receivedText(std::string_view(piece.bytes).substr(0, kReceiveLimits[exchange]));
+        const std::string_view command = kPollSteps.at(exchange).command;
+        receipt[std::string(command)] =
+            receivedText(std::string_view(piece.bytes).substr(0, ruleOf(command).receiveLimit));
     }
     return oracle::progressAfterPoll(receipt, before);
 }

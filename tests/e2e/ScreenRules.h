@@ -15,10 +15,9 @@ namespace torvek::e2e {
 
 using oracle::boardInfoText;
 using oracle::kExchangesPerPoll;
-using oracle::kPollCommands;
-using oracle::kReceiveLimits;
 using oracle::PollTexts;
 using oracle::receivedText;
+using oracle::ruleOf;
 using oracle::Screen;
 using oracle::screenAfterPoll;
 

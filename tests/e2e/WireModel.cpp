@@ -5,6 +5,7 @@
 #include <optional>
 #include <set>
 
+#include "board/PollCycle.h"
 #include "simulator/board/BoardModel.h"
 #include "simulator/modes/ReplyPlan.h"
 #include "simulator/servers/CommandFramer.h"
@@ -19,6 +20,13 @@ namespace {
 constexpr std::chrono::milliseconds kLate{kReplyWaitMs / 2};
 // A value the model no longer knows; no board text holds it.
 const std::string kUnknown = "\x01unknown\x01";
+constexpr int kPollExchanges = static_cast<int>(kPollSteps.size());
+
+// The command the program sends at this place of a poll, from its own table.
+std::string_view commandAt(int exchange) {
+    return kPollSteps.at(static_cast<std::size_t>(exchange)).command;
+}
+
 // The most the client throws away before one command.
 constexpr std::size_t kMaxStaleBytes = 64 * 1024;
 
@@ -175,7 +183,7 @@ private:
             const std::size_t end = endOf(r, arrived);
             if (end == r.offset) continue;
             const std::size_t take =
-                std::min(kReceiveLimits[static_cast<std::size_t>(exchange)], end - r.offset);
+                std::min(ruleOf(commandAt(exchange)).receiveLimit, end - r.offset);
             Reading after = r;
             after.offset = r.offset + take;
             after.arrived = arrived;
@@ -210,18 +218,17 @@ private:
     }
 
     static bool decidesDigitals(int exchange) {
-        return std::ranges::any_of(oracle::decidedBy(exchange),
-                                   [](std::size_t index) { return index == 6 || index == 7; });
+        return ruleOf(commandAt(exchange)).decodes == oracle::Decodes::digital;
     }
 
     // A failed exchange keeps what the poll before left.
     bool take(Reading& r, int exchange, const std::optional<std::string>& text, bool watched) {
         if (!watched && !decidesDigitals(exchange)) return true;
-        oracle::takeOutcome(r.poll, exchange, text);
-        if (!watched) return true;
+        const bool final = oracle::takeOutcome(r.poll, commandAt(exchange), text);
+        if (!watched || !final) return true;
         const auto texts = oracle::screenTexts(r.poll.screen);
         bool all = true;
-        for (const std::size_t index : oracle::decidedBy(exchange))
+        for (const std::size_t index : oracle::decidedBy(commandAt(exchange)))
             all = check(texts[index], index) && all;
         return all;
     }
@@ -250,9 +257,9 @@ BoardStream boardStream(const sim::Fault& fault, const sim::BoardState& board, i
     model.state() = board;
     int command = 0;
     for (int poll = 0; poll < polls; ++poll) {
-        for (const std::string_view text : kPollCommands) {
+        for (const PollStep& step : kPollSteps) {
             ++command;
-            const sim::Reply reply = model.handle(framed(text));
+            const sim::Reply reply = model.handle(framed(step.command));
             for (const sim::PlannedChunk& chunk :
                  sim::planReply(fault, reply, static_cast<std::uint32_t>(command))) {
                 if (!chunk.bytes.empty()) {
@@ -279,9 +286,9 @@ Verdict canShow(const BoardStream& first, const BoardStream& later,
     int command = 0;
     for (int poll = 1; poll <= polls; ++poll) {
         readings = receiver.startPoll(readings, command, poll > 1);
-        for (int exchange = 0; exchange < kExchangesPerPoll; ++exchange) {
+        for (int exchange = 0; exchange < kPollExchanges; ++exchange) {
             readings = receiver.exchange(readings, ++command, exchange, poll == polls);
-            if (exchange == kExchangesPerPoll - 1) readings = Receiver::endPoll(readings);
+            if (exchange == kPollExchanges - 1) readings = Receiver::endPoll(readings);
             if (!readings.empty()) continue;
             std::string why = "poll " + std::to_string(poll) + ", exchange " +
                               std::to_string(exchange + 1) + " can give only:";

@@ -7,6 +7,8 @@
 #include <array>
 #include <compare>
 #include <cstdint>
+#include <functional>
+#include <map>
 #include <optional>
 #include <span>
 #include <string>
@@ -18,18 +20,38 @@
 
 namespace torvek::oracle {
 
-inline constexpr int kExchangesPerPoll = 9;
-// The commands of a poll as the client writes them, in their order.
-inline constexpr std::array<std::string_view, kExchangesPerPoll> kPollCommands = {
-    "Version \\r\\n",  "Getip \\r\\n",    "Getgw \\r\\n",     "Getmask \\r\\n",  "Getstatus \\r\\n",
-    "GETADC 1 \\r\\n", "GETADC 2 \\r\\n", "GETPORT 1 \\r\\n", "GETPORT 2 \\r\\n"};
-// Bytes asked for by the receives of a poll, in the order of its commands.
-inline constexpr std::array<std::size_t, kExchangesPerPoll> kReceiveLimits = {
-    200, 100, 100, 100, 200, 100, 100, 100, 100};
-using PollTexts = std::array<std::string, kExchangesPerPoll>;  // in the order of the commands
-// What the receives of a poll got: a text where at least one byte came, none where the exchange
-// failed (no byte in time, the connection ended or failed, no link, the job could not run).
-using PollReceipt = std::array<std::optional<std::string>, kExchangesPerPoll>;
+// What a reply decides: one of the four board settings, the relay outputs, or one input.
+enum class Decodes { setting, relays, analog, digital };
+
+// The rule of one command of a poll, found by the command's text as the client writes it. The
+// rules say nothing about the order of the commands: the program's table alone does.
+struct CommandRule {
+    std::string_view command;
+    std::size_t receiveLimit;  // the most bytes its receive takes
+    Decodes decodes;
+    std::size_t index;  // which setting (version, ip, gateway, mask) or input, from 0
+};
+inline constexpr std::array kCommandRules = std::to_array<CommandRule>({
+    {"Version \\r\\n", 200, Decodes::setting, 0},
+    {"Getip \\r\\n", 100, Decodes::setting, 1},
+    {"Getgw \\r\\n", 100, Decodes::setting, 2},
+    {"Getmask \\r\\n", 100, Decodes::setting, 3},
+    {"Getstatus \\r\\n", 200, Decodes::relays, 0},
+    {"GETADC 1 \\r\\n", 100, Decodes::analog, 0},
+    {"GETADC 2 \\r\\n", 100, Decodes::analog, 1},
+    {"GETPORT 1 \\r\\n", 100, Decodes::digital, 0},
+    {"GETPORT 2 \\r\\n", 100, Decodes::digital, 1},
+});
+inline constexpr int kExchangesPerPoll = static_cast<int>(kCommandRules.size());
+// The rule of a command; throws std::out_of_range for a command no rule knows.
+const CommandRule& ruleOf(std::string_view command);
+
+// The reply texts of a poll by command.
+using PollTexts = std::map<std::string, std::string, std::less<>>;
+// What the receives of a poll got, by command: a text where at least one byte came, none where
+// the exchange failed (no byte in time, the connection ended or failed, no link, the job could
+// not run). A command the receipt does not hold failed too.
+using PollReceipt = std::map<std::string, std::optional<std::string>, std::less<>>;
 PollReceipt repliedAll(const PollTexts& texts);
 
 // A Screen's texts in one row: relays 1 to 4, analogs 1 and 2, digitals 1 and 2, board info.
@@ -64,26 +86,31 @@ std::string boardInfoText(std::string_view version, std::string_view ip, std::st
 // The value of a reading that the change detection compares.
 std::int64_t integerReading(std::string_view text);
 
-// A poll taken in reply by reply; the settings texts wait until the board info can be shown.
-// It carries over to the next poll: a failed exchange keeps what the one before left.
+// A poll taken in reply by reply, in whatever order; the settings texts wait until the outcomes
+// of all four are in, and then the board info can be shown. It carries over to the next poll: a
+// failed exchange keeps what the one before left.
 struct PollProgress {
     Screen screen;
     std::array<std::string, 4> settings;
     std::array<bool, 4> settingsKept{};
+    int settingsTaken = 0;  // in this poll
     bool anyTextReceived = false;
 
     auto operator<=>(const PollProgress&) const = default;
 };
-void takeReply(PollProgress& poll, int exchange, const std::string& text);
+// Each returns true when the screen texts the command decides are final with its outcome (a
+// setting's only once all four are in).
+bool takeReply(PollProgress& poll, std::string_view command, const std::string& text);
 // A failed exchange: what it decides keeps its value and turns grey.
-void takeFailure(PollProgress& poll, int exchange);
-void takeOutcome(PollProgress& poll, int exchange, const std::optional<std::string>& text);
+bool takeFailure(PollProgress& poll, std::string_view command);
+bool takeOutcome(PollProgress& poll, std::string_view command,
+                 const std::optional<std::string>& text);
 // Where the window stands before the first poll: every polled value shows its start text.
 PollProgress startProgress();
 // A whole poll from where the last one left.
 PollProgress progressAfterPoll(const PollReceipt& receipt, PollProgress before);
-// Which of the screenTexts the reply of an exchange decides.
-std::span<const std::size_t> decidedBy(int exchange);
+// Which of the screenTexts the reply of a command decides.
+std::span<const std::size_t> decidedBy(std::string_view command);
 
 // The screen after a poll that received these texts; digital inputs start from `before`.
 Screen screenAfterPoll(const PollTexts& texts, const Screen& before);

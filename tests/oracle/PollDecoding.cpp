@@ -5,6 +5,7 @@
 #include <limits>
 #include <locale>
 #include <sstream>
+#include <stdexcept>
 
 namespace torvek::oracle {
 
@@ -144,10 +145,16 @@ std::array<std::string, kScreenTexts> screenTexts(const Screen& s) {
             s.analogs[1], s.digitals[0], s.digitals[1], s.boardInfo};
 }
 
+const CommandRule& ruleOf(std::string_view command) {
+    for (const CommandRule& rule : kCommandRules)
+        if (rule.command == command) return rule;
+    throw std::out_of_range("no rule for the command " + std::string(command));
+}
+
 PollReceipt repliedAll(const PollTexts& texts) {
     PollReceipt receipt;
-    for (std::size_t i = 0; i < texts.size(); ++i)
-        receipt[i] = texts[i];
+    for (const auto& [command, text] : texts)
+        receipt.emplace(command, text);
     return receipt;
 }
 
@@ -163,37 +170,38 @@ std::string mainWindowTitle(bool anyReply) {
 
 namespace {
 
-// The four settings texts show together once the last of them is in; until the board has sent
-// any of them the label keeps its start text, and it is grey while any of them was kept.
-void showSettings(PollProgress& poll) {
+// The four settings texts show together once the outcomes of all four are in; until the board
+// has sent any of them the label keeps its start text, and it is grey while any of them was kept.
+bool takeSetting(PollProgress& poll) {
+    if (++poll.settingsTaken < static_cast<int>(poll.settings.size())) return false;
+    poll.settingsTaken = 0;
     const auto& s = poll.settings;
     poll.screen.boardInfo =
         poll.anyTextReceived ? boardInfoText(s[0], s[1], s[2], s[3]) : boardInfoStartText();
     poll.screen.grey[8] = std::ranges::find(poll.settingsKept, true) != poll.settingsKept.end();
+    return true;
 }
 
-void markDecided(PollProgress& poll, int exchange, bool kept) {
-    for (const std::size_t index : decidedBy(exchange))
+void markDecided(PollProgress& poll, std::string_view command, bool kept) {
+    for (const std::size_t index : decidedBy(command))
         poll.screen.grey[index] = kept;
 }
 
 }  // namespace
 
-void takeFailure(PollProgress& poll, int exchange) {
-    if (exchange < 4) {
-        poll.settingsKept[static_cast<std::size_t>(exchange)] = true;
-        if (exchange == 3) showSettings(poll);
-        return;
+bool takeFailure(PollProgress& poll, std::string_view command) {
+    const CommandRule& rule = ruleOf(command);
+    if (rule.decodes == Decodes::setting) {
+        poll.settingsKept.at(rule.index) = true;
+        return takeSetting(poll);
     }
-    markDecided(poll, exchange, true);
+    markDecided(poll, command, true);
+    return true;
 }
 
-void takeOutcome(PollProgress& poll, int exchange, const std::optional<std::string>& text) {
-    if (text) {
-        takeReply(poll, exchange, *text);
-    } else {
-        takeFailure(poll, exchange);
-    }
+bool takeOutcome(PollProgress& poll, std::string_view command,
+                 const std::optional<std::string>& text) {
+    return text ? takeReply(poll, command, *text) : takeFailure(poll, command);
 }
 
 PollProgress startProgress() {
@@ -206,39 +214,58 @@ PollProgress startProgress() {
 }
 
 PollProgress progressAfterPoll(const PollReceipt& receipt, PollProgress before) {
-    for (int exchange = 0; exchange < kExchangesPerPoll; ++exchange)
-        takeOutcome(before, exchange, receipt[static_cast<std::size_t>(exchange)]);
+    for (const CommandRule& rule : kCommandRules) {
+        const auto outcome = receipt.find(rule.command);
+        takeOutcome(before, rule.command,
+                    outcome == receipt.end() ? std::nullopt : outcome->second);
+    }
     return before;
 }
 
-void takeReply(PollProgress& poll, int exchange, const std::string& text) {
+bool takeReply(PollProgress& poll, std::string_view command, const std::string& text) {
+    const CommandRule& rule = ruleOf(command);
     Screen& screen = poll.screen;
-    if (exchange < 4) {
-        poll.settings[static_cast<std::size_t>(exchange)] = text;
-        poll.settingsKept[static_cast<std::size_t>(exchange)] = false;
+    if (rule.decodes == Decodes::setting) {
+        poll.settings.at(rule.index) = text;
+        poll.settingsKept.at(rule.index) = false;
         poll.anyTextReceived = true;
-        if (exchange == 3) showSettings(poll);
-        return;
+        return takeSetting(poll);
     }
-    markDecided(poll, exchange, false);
-    if (exchange == 4) {
-        for (int output = 1; output <= 4; ++output)
-            screen.relays[static_cast<std::size_t>(output - 1)] = relayStatus(text, output);
-    } else if (exchange < 7) {
-        screen.analogs[static_cast<std::size_t>(exchange - 5)] = analogDisplay(text);
-    } else {
-        std::string& status = screen.digitals[static_cast<std::size_t>(exchange - 7)];
-        status = digitalStatus(text, status);
+    markDecided(poll, command, false);
+    switch (rule.decodes) {
+        case Decodes::relays:
+            for (int output = 1; output <= 4; ++output)
+                screen.relays[static_cast<std::size_t>(output - 1)] = relayStatus(text, output);
+            break;
+        case Decodes::analog:
+            screen.analogs.at(rule.index) = analogDisplay(text);
+            break;
+        case Decodes::digital:
+            screen.digitals.at(rule.index) = digitalStatus(text, screen.digitals.at(rule.index));
+            break;
+        case Decodes::setting:
+            break;
     }
+    return true;
 }
 
-std::span<const std::size_t> decidedBy(int exchange) {
+// The screenTexts run: relays 1 to 4, the analogs, the digitals, the board info last.
+std::span<const std::size_t> decidedBy(std::string_view command) {
     static constexpr std::array<std::size_t, kScreenTexts> order = {0, 1, 2, 3, 4, 5, 6, 7, 8};
     const std::span<const std::size_t> all(order);
-    if (exchange < 3) return {};
-    if (exchange == 3) return all.subspan(8, 1);
-    if (exchange == 4) return all.subspan(0, 4);
-    return all.subspan(static_cast<std::size_t>(exchange - 1), 1);  // analogs and digitals
+    const CommandRule& rule = ruleOf(command);
+    const Screen none;
+    switch (rule.decodes) {
+        case Decodes::setting:
+            return all.last(1);
+        case Decodes::relays:
+            return all.first(none.relays.size());
+        case Decodes::analog:
+            return all.subspan(none.relays.size() + rule.index, 1);
+        case Decodes::digital:
+            return all.subspan(none.relays.size() + none.analogs.size() + rule.index, 1);
+    }
+    return {};
 }
 
 Screen screenAfterPoll(const PollTexts& texts, const Screen& before) {
