@@ -66,11 +66,6 @@ void refreshDisplay(const MonitorState& state, Windowing& ui) {
     ui.setWindowTitle(WindowId::Main, mainWindowTitle(state.reach));
 }
 
-void pollAndRefresh(MonitorState& state, Windowing& ui) {
-    pollBoard(state);
-    refreshDisplay(state, ui);
-}
-
 // The board's own line ends start the lines after its texts; the fixed parts use a lone CR.
 std::string boardInfoText(const BoardInfo& board) {
     return "Daten aus dem Board:\r\rFirmware:\r" + board.versionText +

@@ -12,8 +12,6 @@ namespace torvek {
 // every poll whether changed or not: closed relays and inputs in red, everything else in blue,
 // and in grey every value that the latest poll kept because its reply did not come.
 void refreshDisplay(const MonitorState& state, Windowing& ui);
-// The poll as the window shows it: pollBoard, then refreshDisplay.
-void pollAndRefresh(MonitorState& state, Windowing& ui);
 
 // The text of the board-information label built from the last settings replies, and the one it
 // shows until the board has sent any of them.

@@ -23,7 +23,8 @@ ClientRig::ClientRig() : ui(programIconFile()) {
     buildMainWindow(state, platform);
     ui.setSliderPosition(control::intervalSlider, 10);
     state.settings.pollIntervalMs = 10'000;
-    pollAndRefresh(state, ui);
+    pollBoard(state);
+    refreshDisplay(state, ui);
     processPendingEvents();
 }
 

@@ -97,7 +97,8 @@ public:
     // The next poll when it is due; it returns when the poll has ended.
     Clock::time_point poll() {
         waitUntil(lastEnd_ + kInterval);
-        pollAndRefresh(rig_.state, rig_.ui);
+        pollBoard(rig_.state);
+        refreshDisplay(rig_.state, rig_.ui);
         ClientRig::processPendingEvents();
         lastEnd_ = Clock::now();
         return lastEnd_;

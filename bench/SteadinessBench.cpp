@@ -21,7 +21,8 @@ void pollOnce(ClientRig& rig, int n) {
     rig.simulator.setAdc(1, n % 1024);
     rig.simulator.setAdc(2, (n * 7) % 1024);
     rig.simulator.setInput(1, n % 2 == 0);
-    pollAndRefresh(rig.state, rig.ui);
+    pollBoard(rig.state);
+    refreshDisplay(rig.state, rig.ui);
     ClientRig::processPendingEvents();
 }
 

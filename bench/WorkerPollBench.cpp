@@ -1,8 +1,8 @@
 // Poll cost as the loop pays it: the nine exchanges on the board worker while the window thread
 // waits for its wake, then the replies taken back, decoded and shown, against the nine bare
 // round trips on the same socket, and against the same poll run on the window thread
-// (pollAndRefresh, as bench_poll times it). The three alternate in blocks, repetition by
-// repetition, so that a busy neighbour weighs on them alike.
+// (pollBoard and refreshDisplay, as bench_poll times them). The three alternate in blocks,
+// repetition by repetition, so that a busy neighbour weighs on them alike.
 
 #include <sys/socket.h>
 
@@ -65,7 +65,10 @@ int main(int, char** argv) {
     const std::array<std::function<void()>, 4> kinds = {
         [&] { inStep = pollThroughWorker(rig) && inStep; },
         [&] { nineBareRoundTrips(rig.socket()); },
-        [&] { torvek::pollAndRefresh(rig.state, rig.ui); },
+        [&] {
+            torvek::pollBoard(rig.state);
+            torvek::refreshDisplay(rig.state, rig.ui);
+        },
         [&] { inStep = pollThroughWorker(rig, false) && inStep; },
     };
     std::array<std::vector<double>, 4> samples;
@@ -88,8 +91,9 @@ int main(int, char** argv) {
                 verdict(ratio <= kPollCostGoal));
     printFigure("poll through the worker: median of " + std::to_string(kRepetitions) + " blocks",
                 fixed(worker, 1) + " us");
-    printFigure("poll on the window thread (pollAndRefresh) in the same runs / nine bare",
-                fixed(onWindowThread / bare, 3) + "x");
+    printFigure(
+        "poll on the window thread (pollBoard, refreshDisplay) in the same runs / nine bare",
+        fixed(onWindowThread / bare, 3) + "x");
     printFigure("poll through the worker, its end seen without Qt's wake / nine bare",
                 fixed(median(samples[3]) / bare, 3) + "x");
     printFigure("poll through the worker: nine bare round trips median", fixed(bare, 1) + " us");

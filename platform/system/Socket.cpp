@@ -112,16 +112,6 @@ std::uint16_t localPort(int fd) {
     return ntohs(address.sin_port);
 }
 
-FileDescriptor bindLoopback(int type) {
-    FileDescriptor fd(::socket(AF_INET, type | SOCK_CLOEXEC, 0));
-    const sockaddr_in loopback = ipv4Address(htonl(INADDR_LOOPBACK), 0);
-    if (fd.valid() &&
-        ::bind(fd.get(), reinterpret_cast<const sockaddr*>(&loopback), sizeof loopback) != 0) {
-        fd.reset();
-    }
-    return fd;
-}
-
 FileDescriptor acceptClient(int listenFd) {
     FileDescriptor client(::accept4(listenFd, nullptr, nullptr, SOCK_CLOEXEC | SOCK_NONBLOCK));
     if (client.valid()) {
@@ -231,18 +221,6 @@ void WakePipe::wake() {
 void WakePipe::drain() {
     char bytes[64];
     while (::read(read_.get(), bytes, sizeof bytes) > 0) {
-    }
-}
-
-bool waitReadableUnlessWoken(int fd, const WakePipe& wake) {
-    pollfd fds[2] = {{fd, POLLIN, 0}, {wake.readFd(), POLLIN, 0}};
-    while (true) {
-        if (::poll(fds, 2, -1) < 0) {
-            if (errno == EINTR) continue;
-            return false;  // the descriptors are unusable: give up as if woken
-        }
-        if (fds[1].revents != 0) return false;
-        if (fds[0].revents != 0) return true;
     }
 }
 

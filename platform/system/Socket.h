@@ -41,9 +41,6 @@ bool isLoopbackAddress(std::uint32_t networkOrder);
 // readable message on failure.
 FileDescriptor listenTcp(std::string_view host, std::uint16_t port, bool allowNonLoopback);
 std::uint16_t localPort(int fd);
-// A socket of the given type on a free port of 127.0.0.1, bound but not listening (so a stream
-// connection to it is refused), or an invalid descriptor.
-FileDescriptor bindLoopback(int type);
 // A connected client, non-blocking and without Nagle's delay, or an invalid descriptor.
 FileDescriptor acceptClient(int listenFd);
 // Ends a connection with a reset (RST) instead of an orderly close.
@@ -92,9 +89,5 @@ private:
     FileDescriptor read_;
     FileDescriptor write_;
 };
-
-// Waits without end until fd is readable or the pipe was woken; false when woken or when the
-// wait itself fails.
-bool waitReadableUnlessWoken(int fd, const WakePipe& wake);
 
 }  // namespace torvek::net

@@ -1,6 +1,7 @@
-// Ten thousand polls in one process against the simulated board, its inputs changing so that
-// notifications are composed and presented too: the open descriptors and the memory in use
-// stay where they stood after a warm-up. Memory is the heap the allocator has handed out and not
+// Ten thousand polls in one process against the simulated board, run as the loop runs them (on
+// the board worker, through BoardTraffic), its inputs changing so that notifications are
+// composed and presented too: the open descriptors, the threads and the memory in use stay
+// where they stood after a warm-up. Memory is the heap the allocator has handed out and not
 // got back, not the resident set: pages that the simulator's thread touches for the first time
 // would count there, and a leak of a few bytes a poll would not.
 
@@ -29,11 +30,19 @@ constexpr int kPolls = 10'000;
 // poll adds up to more over the run.
 constexpr std::int64_t kGrowthDivisor = 20;
 
-std::int64_t openDescriptors() {
+std::int64_t entriesOf(const char* folder) {
     std::int64_t count = 0;
-    for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator("/proc/self/fd"))
+    for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator(folder))
         ++count;
     return count;
+}
+
+std::int64_t openDescriptors() {
+    return entriesOf("/proc/self/fd");
+}
+
+std::int64_t threads() {
+    return entriesOf("/proc/self/task");
 }
 
 // AddressSanitizer's allocator keeps its own count; glibc's is mallinfo2's.
@@ -70,17 +79,21 @@ TEST(PollResources, TenThousandPollsLeaveDescriptorsAndMemoryAsTheyWere) {
     for (int poll = 0; poll < kWarmUpPolls; ++poll)
         pollAndForget(rig, board, poll);
     const std::int64_t descriptorsBefore = openDescriptors();
+    const std::int64_t threadsBefore = threads();
     const std::int64_t memoryBefore = memoryInUse();
     const int noticesBefore = notices;
     for (int poll = kWarmUpPolls; poll < kWarmUpPolls + kPolls; ++poll)
         pollAndForget(rig, board, poll);
     const std::int64_t descriptorsAfter = openDescriptors();
+    const std::int64_t threadsAfter = threads();
     const std::int64_t memoryAfter = memoryInUse();
 
     std::cout << "after " << kPolls << " polls: descriptors " << descriptorsBefore << " -> "
               << descriptorsAfter << ", memory in use " << memoryBefore << " -> " << memoryAfter
-              << " bytes, " << notices - noticesBefore << " notifications\n";
+              << " bytes, threads " << threadsBefore << " -> " << threadsAfter << ", "
+              << notices - noticesBefore << " notifications\n";
     EXPECT_EQ(descriptorsAfter, descriptorsBefore);
+    EXPECT_EQ(threadsAfter, threadsBefore);
     EXPECT_LE(memoryAfter - memoryBefore, memoryBefore / kGrowthDivisor);
     EXPECT_GT(notices - noticesBefore, kPolls / 7);  // the detections did run
     EXPECT_EQ(board.status().commandsReceived, kPollSteps.size() * (1 + kWarmUpPolls + kPolls));

@@ -1,4 +1,5 @@
 #include "tests/support/BoardPeer.h"
+#include "tests/support/LoopbackSockets.h"
 
 #include <sys/socket.h>
 
@@ -67,7 +68,7 @@ BoardPeer::Handler BoardPeer::table(std::vector<std::pair<std::string, std::stri
 }
 
 void BoardPeer::run() {
-    while (net::waitReadableUnlessWoken(listener_.get(), wake_)) {
+    while (waitReadableUnlessWoken(listener_.get(), wake_)) {
         const net::FileDescriptor connection = net::acceptClient(listener_.get());
         if (connection.valid()) serve(connection.get());
     }
@@ -75,7 +76,7 @@ void BoardPeer::run() {
 
 void BoardPeer::serve(int connection) {
     char buffer[4096];
-    while (net::waitReadableUnlessWoken(connection, wake_)) {
+    while (waitReadableUnlessWoken(connection, wake_)) {
         const ssize_t n = ::recv(connection, buffer, sizeof buffer, 0);
         if (n <= 0) {
             ++clientsGone_;

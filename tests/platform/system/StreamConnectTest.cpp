@@ -18,6 +18,7 @@
 #include "platform/system/Socket.h"
 #include "platform/system/TcpTransport.h"
 #include "tests/support/FullListener.h"
+#include "tests/support/LoopbackSockets.h"
 
 namespace torvek {
 namespace {
@@ -152,7 +153,7 @@ TEST(StreamReopen, GoesToTheAddressAndPortOfTheFirstConnect) {
 
 // A refusal is an answer: nothing is left to wait for.
 TEST(StreamReopen, RefusedPortGivesFalseWithoutWaitingItsWait) {
-    const net::FileDescriptor notListening = net::bindLoopback(SOCK_STREAM);
+    const net::FileDescriptor notListening = test::bindLoopback(SOCK_STREAM);
     ASSERT_TRUE(notListening.valid());
     TcpConnection dropped(LinkKind::stream, net::FileDescriptor{}, loopbackAddress(),
                           net::localPort(notListening.get()));
