@@ -42,9 +42,11 @@ public:
     void scheduledPoll() {
         state.nextPollTick = static_cast<std::int32_t>(fakes.clock.tickMs());  // due now
         runPassAfterWait(state, platform, loop, kNothingHappened);
-        if (!loop.traffic.pollUnderWay()) throw std::runtime_error("the due poll did not start");
-        worker.waitUntilFinished();
-        runPassAfterWait(state, platform, loop, kNothingHappened);
+        // A poll the worker ended before the pass looked is shown in that same pass.
+        while (loop.traffic.busy()) {
+            worker.waitUntilFinished();
+            runPassAfterWait(state, platform, loop, kNothingHappened);
+        }
     }
 
     fake::FakePlatform fakes;
