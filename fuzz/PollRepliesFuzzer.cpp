@@ -133,10 +133,10 @@ void checkPoll(const MonitorState& state, const Kept& expected, const Polled& be
         const std::size_t at = 9 - static_cast<std::size_t>(output);  // output 4 at offset 5
         const bool closed = output <= 4 && statusCame && statusReply->second.size() > at &&
                             statusReply->second[at] == '1';
-        const std::string status = output > 4 ? std::string("---")
+        const std::string status = output > 4    ? std::string("---")
                                    : !statusCame ? before.outputs[output - 1].status
-                                   : closed   ? state.settings.relayClosedText
-                                              : state.settings.relayOpenText;
+                                   : closed      ? state.settings.relayClosedText
+                                                 : state.settings.relayOpenText;
         FUZZ_CHECK(state.outputs[output - 1].status == status);
         FUZZ_CHECK(ui.control(control::outputStatusLabel(output)).text == status);
     }

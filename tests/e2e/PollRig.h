@@ -52,7 +52,8 @@ public:
     fake::FakePlatform fakes;
     TcpTransport transport;
     ThreadWorker worker;
-    Platform platform{fakes.ui, fakes.clock, fakes.sound, fakes.process, transport, worker};
+    Platform platform{fakes.ui,  fakes.clock, fakes.sound,  fakes.process,
+                      transport, worker,      fakes.desktop};
     MonitorState state;
     MonitorLoop loop{worker};  // after the state: its job's link goes back there
 

@@ -178,7 +178,8 @@ bool takeSetting(PollProgress& poll) {
     const auto& s = poll.settings;
     poll.screen.boardInfo =
         poll.anyTextReceived ? boardInfoText(s[0], s[1], s[2], s[3]) : boardInfoStartText();
-    poll.screen.grey[8] = std::ranges::find(poll.settingsKept, true) != poll.settingsKept.end();
+    poll.screen.grey[kScreenTexts - 1] =
+        std::ranges::find(poll.settingsKept, true) != poll.settingsKept.end();
     return true;
 }
 
