@@ -4,9 +4,11 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <cstring>
 #include <ostream>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "board/LinkOperations.h"
@@ -27,27 +29,43 @@ constexpr std::size_t kExchangesPerPoll = kPollSteps.size();
 // Not the default, so that the attempt shows where its wait came from.
 constexpr int kReconnectWaitMs = 123;
 
-// A board's replies by command. No two are alike, so a reply that lands in another exchange's
-// place shows in the state.
-const PollTexts kBoard = {{"Version \\r\\n", "AVR-NET-IO v1.03\r\n"},
-                          {"Getip \\r\\n", "192.168.1.90\r\n"},
-                          {"Getgw \\r\\n", "192.168.1.1\r\n"},
-                          {"Getmask \\r\\n", "255.255.255.0\r\n"},
-                          {"Getstatus \\r\\n", "S00001011\r\n"},
-                          {"GETADC 1 \\r\\n", "512\r\n"},
-                          {"GETADC 2 \\r\\n", "100\r\n"},
-                          {"GETPORT 1 \\r\\n", "1\r\n"},
-                          {"GETPORT 2 \\r\\n", "0\r\n"}};
-// The same board after a restart: every value differs from before.
-const PollTexts kRestartedBoard = {{"Version \\r\\n", "AVR-NET-IO v1.04\r\n"},
-                                   {"Getip \\r\\n", "10.0.0.90\r\n"},
-                                   {"Getgw \\r\\n", "10.0.0.1\r\n"},
-                                   {"Getmask \\r\\n", "255.0.0.0\r\n"},
-                                   {"Getstatus \\r\\n", "S00000100\r\n"},
-                                   {"GETADC 1 \\r\\n", "1023\r\n"},
-                                   {"GETADC 2 \\r\\n", "7\r\n"},
-                                   {"GETPORT 1 \\r\\n", "0\r\n"},
-                                   {"GETPORT 2 \\r\\n", "1\r\n"}};
+// A board's reply to every command the rules know, of its kind. No two are alike, so a reply
+// that lands in another exchange's place shows in the state; after a restart every value
+// differs from before.
+PollTexts boardReplies(bool restarted) {
+    static constexpr std::array<std::array<std::string_view, 4>, 2> kSettings = {{
+        {"AVR-NET-IO v1.03", "192.168.1.90", "192.168.1.1", "255.255.255.0"},
+        {"AVR-NET-IO v1.04", "10.0.0.90", "10.0.0.1", "255.0.0.0"},
+    }};
+    static constexpr std::array<std::array<std::string_view, 4>, 2> kReadings = {{
+        {"512", "100", "300", "400"},
+        {"1023", "7", "900", "800"},
+    }};
+    const std::size_t at = restarted ? 1 : 0;
+    PollTexts texts;
+    for (const oracle::CommandRule& rule : oracle::kCommandRules) {
+        std::string text;
+        switch (rule.decodes) {
+            case oracle::Decodes::setting:
+                text = kSettings[at].at(rule.index);
+                break;
+            case oracle::Decodes::relays:
+                text = restarted ? "S00000100" : "S00001011";
+                break;
+            case oracle::Decodes::analog:
+                text = kReadings[at].at(rule.index);
+                break;
+            case oracle::Decodes::digital:
+                text = (rule.index + at) % 2 == 0 ? "1" : "0";
+                break;
+        }
+        texts.emplace(rule.command, text + "\r\n");
+    }
+    return texts;
+}
+
+const PollTexts kBoard = boardReplies(false);
+const PollTexts kRestartedBoard = boardReplies(true);
 
 std::string command(std::size_t exchange) {
     return std::string(kPollSteps.at(exchange).command);
