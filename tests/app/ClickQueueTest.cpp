@@ -67,9 +67,9 @@ void PrintTo(const LoopCase& c, std::ostream* out) {
 
 const LoopCase kCases[] = {
     {"ClicksDuringAPollWaitForItAndRunInTheirOrder",
-     {pollDue(), type("GETADC 3"), click(control::mailButton), click(control::sendButton),
+     {pollDue(), type("SETPORT 3.1"), click(control::mailButton), click(control::sendButton),
       click(control::overviewButton), endJob(), endJob()},
-     {"poll", "message", "GETADC 3"},
+     {"poll", "message", "SETPORT 3.1"},
      2,
      kOverviewHead},
     {"SendClickedTwiceSendsEachCommandAsClicked",

@@ -189,6 +189,7 @@ protected:
         }
         for (std::size_t input = 0; input < 2; ++input) {
             const std::string adc = "GETADC " + std::to_string(input + 1) + " \\r\\n";
+            const std::string port = "GETPORT " + std::to_string(input + 1) + " \\r\\n";
             const auto reply = receipt.find(adc);
             const bool came = reply != receipt.end() && reply->second;
             EXPECT_EQ(state.analogs[input].raw,
@@ -196,10 +197,10 @@ protected:
                 << input;
             EXPECT_EQ(state.analogs[input].display, screen.analogs[input]) << input;
             EXPECT_EQ(state.analogs[input].latestReply == LatestReply::missed,
-                      screen.grey[4 + input]);
+                      screen.grey[oracle::decidedBy(adc).front()]);
             EXPECT_EQ(state.digitals[input].status, screen.digitals[input]) << input;
             EXPECT_EQ(state.digitals[input].latestReply == LatestReply::missed,
-                      screen.grey[6 + input]);
+                      screen.grey[oracle::decidedBy(port).front()]);
         }
         const bool anyReply =
             std::ranges::any_of(receipt, [](const auto& r) { return r.second.has_value(); });

@@ -183,7 +183,7 @@ std::optional<std::string> replyFor(const oracle::PollReceipt& receipt, oracle::
 // Which inputs' replies came, and whether any reply did.
 oracle::InputReplies inputReplies(const oracle::PollReceipt& receipt) {
     oracle::InputReplies came;
-    for (std::size_t i = 0; i < 2; ++i) {
+    for (std::size_t i = 0; i < came.analogs.size(); ++i) {
         came.analogs[i] = replyFor(receipt, oracle::Decodes::analog, i).has_value();
         came.digitals[i] = replyFor(receipt, oracle::Decodes::digital, i).has_value();
     }

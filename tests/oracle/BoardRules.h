@@ -115,10 +115,18 @@ std::span<const std::size_t> decidedBy(std::string_view command);
 // The screen after a poll that received these texts; digital inputs start from `before`.
 Screen screenAfterPoll(const PollTexts& texts, const Screen& before);
 
-// Which inputs' replies came in a poll; inputs 3 and 4 are never asked.
+// Which inputs of a kind the rules read at all; the others never get a reply.
+constexpr std::array<bool, 4> polledInputs(Decodes decodes) {
+    std::array<bool, 4> polled{};
+    for (const CommandRule& rule : kCommandRules)
+        if (rule.decodes == decodes) polled.at(rule.index) = true;
+    return polled;
+}
+
+// Which inputs' replies came in a poll; by default every input the rules read.
 struct InputReplies {
-    std::array<bool, 4> digitals{true, true, false, false};
-    std::array<bool, 4> analogs{true, true, false, false};
+    std::array<bool, 4> digitals = polledInputs(Decodes::digital);
+    std::array<bool, 4> analogs = polledInputs(Decodes::analog);
 };
 
 // Which notifications a poll of the loop presents, in which order and with which texts, and
