@@ -87,7 +87,7 @@ private:
 struct Board {
     MonitorState state;
     fake::FakePlatform fakes;
-    std::array<std::int64_t, 2> values{};  // of the readings of inputs 1 and 2
+    std::array<std::int64_t, 4> values{};  // of the readings of inputs 1 to 4
 };
 
 struct PollOutcome {
@@ -95,19 +95,24 @@ struct PollOutcome {
     bool anyReply = true;
 };
 
-// What one poll leaves: inputs 1 and 2 and the board texts, never inputs 3 and 4. Now and then
-// an input's reply does not come and its value is kept, and now and then no reply comes at all.
+// What one poll leaves: the inputs the rules read and the board texts, never the others. Now
+// and then an input's reply does not come and its value is kept, and now and then no reply
+// comes at all.
 PollOutcome applyPoll(PollGenerator& gen, Board& board, int step) {
+    static constexpr oracle::InputReplies kPolled;
     MonitorState& s = board.state;
     PollOutcome outcome;
     const bool silent = gen.below(6) == 0;
-    for (std::size_t i = 0; i < 2; ++i) {
-        outcome.came.digitals[i] = !silent && gen.below(5) != 0;
-        outcome.came.analogs[i] = !silent && gen.below(5) != 0;
+    for (std::size_t i = 0; i < board.values.size(); ++i) {
+        outcome.came.digitals[i] = kPolled.digitals[i] && !silent && gen.below(5) != 0;
+        outcome.came.analogs[i] = kPolled.analogs[i] && !silent && gen.below(5) != 0;
+        if (!kPolled.digitals[i] && !kPolled.analogs[i]) continue;
         DigitalChannel& d = s.digitals[i];
-        d.latestReply = outcome.came.digitals[i] ? LatestReply::received : LatestReply::missed;
         AnalogChannel& a = s.analogs[i];
-        a.latestReply = outcome.came.analogs[i] ? LatestReply::received : LatestReply::missed;
+        if (kPolled.digitals[i])
+            d.latestReply = outcome.came.digitals[i] ? LatestReply::received : LatestReply::missed;
+        if (kPolled.analogs[i])
+            a.latestReply = outcome.came.analogs[i] ? LatestReply::received : LatestReply::missed;
         const int pick = gen.below(4);  // 0, 1: as it was (or a reply of 2 to 9)
         if (outcome.came.digitals[i] && pick == 2) d.status = d.closedText;
         if (outcome.came.digitals[i] && pick == 3) d.status = d.openText;
