@@ -35,10 +35,12 @@ struct SameReplyScreen {
     std::string boardText;  // each of the four settings texts
 
     Screen screen() const {
-        return {{relay, relay, relay, relay},
-                {analog, analog},
-                {digital, digital},
-                boardInfoText(boardText, boardText, boardText, boardText)};
+        Screen all;
+        all.relays.fill(relay);
+        all.analogs.fill(analog);
+        all.digitals.fill(digital);
+        all.boardInfo = boardInfoText(boardText, boardText, boardText, boardText);
+        return all;
     }
 };
 

@@ -14,6 +14,7 @@
 #include <iostream>
 #include <ostream>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "tests/e2e/ProgramScreen.h"
@@ -30,7 +31,23 @@ const std::string kLost = "keine Verbindung zum Board)";
 const std::string kBack = "Verbindung zum Board wiederhergestellt)";
 
 using Marks = std::array<bool, oracle::kScreenTexts>;
-constexpr Marks kAllGrey{true, true, true, true, true, true, true, true, true};
+
+// The labels the reply to a command decides are grey, or all others are.
+Marks greyOnly(std::string_view command, bool grey = true) {
+    Marks marks;
+    marks.fill(!grey);
+    for (const std::size_t label : oracle::decidedBy(command))
+        marks[label] = grey;
+    return marks;
+}
+Marks greyAllBut(std::string_view command) {
+    return greyOnly(command, false);
+}
+const Marks kAllGrey = [] {
+    Marks marks;
+    marks.fill(true);
+    return marks;
+}();
 
 struct OutageCase {
     std::string name;
@@ -160,7 +177,7 @@ std::vector<OutageCase> outageCases() {
         {"ClosedAfterFourCommands",
          {"fault close-after 4", kInputCloses},
          2,
-         {true, true, true, true, true, true, true, true, false},
+         greyAllBut("Version \\r\\n"),  // the board texts came
          false,
          "fault none",
          {kDigitalClosed}},
@@ -180,7 +197,7 @@ std::vector<OutageCase> outageCases() {
         {"LastCommandUnanswered",
          {"once late 3000 GETPORT 2", "input 2 open"},
          1,
-         {false, false, false, false, false, false, false, true, false},
+         greyOnly("GETPORT 2 \\r\\n"),
          false,
          "",
          {"'Digital 2' OFFEN)"}},
