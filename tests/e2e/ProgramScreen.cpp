@@ -59,7 +59,11 @@ Screen screenOfTrueReplies(const sim::BoardState& board, int answered, const Scr
 Screen digitalsOf(const QStringList& shown) {
     Screen screen;
     if (shown.size() == static_cast<qsizetype>(kScreenControls.size())) {
-        screen.digitals = {shown[6].toStdString(), shown[7].toStdString()};
+        for (std::size_t i = 0; i < screen.digitals.size(); ++i) {
+            const std::string port = "GETPORT " + std::to_string(i + 1) + " \\r\\n";
+            const auto label = static_cast<qsizetype>(oracle::decidedBy(port).front());
+            screen.digitals[i] = shown[label].toStdString();
+        }
     }
     return screen;
 }

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <limits>
 #include <locale>
+#include <numeric>
 #include <sstream>
 #include <stdexcept>
 
@@ -252,7 +253,11 @@ bool takeReply(PollProgress& poll, std::string_view command, const std::string& 
 
 // The screenTexts run: relays 1 to 4, the analogs, the digitals, the board info last.
 std::span<const std::size_t> decidedBy(std::string_view command) {
-    static constexpr std::array<std::size_t, kScreenTexts> order = {0, 1, 2, 3, 4, 5, 6, 7, 8};
+    static const std::array<std::size_t, kScreenTexts> order = [] {
+        std::array<std::size_t, kScreenTexts> numbers{};
+        std::iota(numbers.begin(), numbers.end(), 0);
+        return numbers;
+    }();
     const std::span<const std::size_t> all(order);
     const CommandRule& rule = ruleOf(command);
     const Screen none;
