@@ -67,15 +67,16 @@ std::vector<Option> optionTable(const HelpFacts& facts) {
 }
 
 std::string spelled(std::string_view name) {
-    return (name.size() == 1 ? "-" : "--") + std::string(name);
+    std::string spelling(name.size() == 1 ? "-" : "--");
+    return spelling.append(name);
 }
 
 // "-h, --help" or "--host HOST".
 std::string optionColumn(const Option& option) {
     std::string column;
     for (std::string_view name : option.names)
-        column += (column.empty() ? "" : ", ") + spelled(name);
-    if (!option.valueName.empty()) column += " " + std::string(option.valueName);
+        column.append(column.empty() ? "" : ", ").append(spelled(name));
+    if (!option.valueName.empty()) column.append(" ").append(option.valueName);
     return column;
 }
 
@@ -220,7 +221,8 @@ std::optional<std::string> last(const Parsed& parsed, OptionId id) {
 }  // namespace
 
 std::string inQuotes(std::string_view text) {
-    return "\"" + std::string(text) + "\"";
+    std::string quoted("\"");
+    return quoted.append(text).append("\"");
 }
 
 // Letters, digits, dots and hyphens, as the connecting window can show them in Windows-1252;
