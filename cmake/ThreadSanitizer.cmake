@@ -20,12 +20,16 @@ enable_testing()
 include(cmake/TorvekTest.cmake)
 add_subdirectory(tests/platform/sdl)
 add_subdirectory(tests/simulator)
-torvek_add_test(thread_worker_test SOURCES tests/platform/system/ThreadWorkerTest.cpp
-                LIBS torvek_worker)
-torvek_add_test(app_board_traffic_test SOURCES tests/app/BoardTrafficTest.cpp
-                tests/app/AppTestSupport.cpp
-                LIBS torvek_app torvek_board torvek_console torvek_fake_platform torvek_worker)
-# The connection's interrupt from another thread, against scripted boards on the loopback.
-torvek_add_test(connection_waits_test SOURCES tests/platform/system/ConnectionWaitsTest.cpp
-                tests/support/BoardPeer.cpp tests/support/FullListener.cpp
-                LIBS torvek_net)
+# The worker, the board's jobs on it (against the fake board), and the connection's interrupt
+# from another thread against scripted boards on the loopback.
+torvek_add_test(threads_test
+    SOURCES
+        tests/platform/system/ThreadWorkerTest.cpp
+        tests/app/BoardTrafficTest.cpp
+        tests/platform/system/ConnectionWaitsTest.cpp
+    APART
+        tests/app/AppTestSupport.cpp
+        tests/support/BoardPeer.cpp
+        tests/support/FullListener.cpp
+        tests/support/LoopbackSockets.cpp
+    LIBS torvek_app torvek_board torvek_console torvek_fake_platform torvek_worker torvek_net)

@@ -13,12 +13,12 @@ scripts/install-deps.sh test
 
 build=${BUILD_DIR:-build-memcheck}
 cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTORVEK_WERROR=ON >/dev/null
-cmake --build "$build" -j "$(nproc)" --target e2e_fault_mode_test e2e_plain_text_test
+cmake --build "$build" -j "$(nproc)" --target e2e_test
 
 # name of the run, test program, gtest filter
 runs=(
-    "notifications-and-close e2e_fault_mode_test FaultModes/ProgramFaultModeTest.*/HugeExponent:FaultModes/ProgramFaultModeTest.*/CloseAfterFourCommands"
-    "console-and-message-boxes e2e_plain_text_test PlainTextTest.*"
+    "notifications-and-close e2e_test FaultModes/ProgramFaultModeTest.*/HugeExponent:FaultModes/ProgramFaultModeTest.*/CloseAfterFourCommands"
+    "console-and-message-boxes e2e_test PlainTextTest.*"
 )
 # GoogleTest passes a filter that selects nothing; a renamed test must not leave a run that
 # checks nothing, so each pattern of a filter has to select at least one test.

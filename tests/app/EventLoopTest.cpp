@@ -12,7 +12,8 @@
 #include "board/PollCycle.h"
 #include "tests/app/LoopFixture.h"
 
-namespace torvek {
+// A namespace of its own: the tests' fixture is called MonitorLoop, as app/'s loop is.
+namespace torvek::event_loop_test {
 namespace {
 
 constexpr int kCommandsPerPoll = static_cast<int>(kPollSteps.size());
@@ -215,4 +216,4 @@ TEST_P(DesktopLoop, NotificationsAreJudgedOncePerPollBeforeItsWindows) {
 INSTANTIATE_TEST_SUITE_P(Sight, DesktopLoop, testing::Bool());
 
 }  // namespace
-}  // namespace torvek
+}  // namespace torvek::event_loop_test

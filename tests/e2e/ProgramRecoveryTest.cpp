@@ -23,8 +23,8 @@ using test::ProgramDriver;
 using Clock = std::chrono::steady_clock;
 
 // Short waits keep the silent and the unanswered cases quick; the rules are the same.
-constexpr int kReplyWaitMs = 400;
-constexpr int kReconnectWaitMs = 400;
+constexpr int kRecoveryReplyWaitMs = 400;
+constexpr int kRecoveryReconnectWaitMs = 400;
 // From the disturbance (or the end of the board's unavailability) to the first true window: a
 // poll interval of 1 s, a whole poll without a reply (9 replies' waits) before a drop is seen,
 // the attempt to connect again and one more poll take a few seconds; this leaves several times
@@ -67,8 +67,8 @@ TEST_P(ProgramRecoveryTest, ThePollAfterTheDisturbanceShowsTheBoardAsItIs) {
     const RecoveryCase& c = GetParam();
     ProgramDriver program;
     if (program.unavailable()) GTEST_SKIP() << *program.unavailable();
-    program.settings().replyWaitMs = kReplyWaitMs;
-    program.settings().reconnectWaitMs = kReconnectWaitMs;
+    program.settings().replyWaitMs = kRecoveryReplyWaitMs;
+    program.settings().reconnectWaitMs = kRecoveryReconnectWaitMs;
     prepareBoard(program);
     Progress at;
     CountdownWatch countdown;

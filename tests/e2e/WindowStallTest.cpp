@@ -20,8 +20,8 @@ void PrintTo(const StallCase& c, std::ostream* out) {
 
 namespace {
 
-constexpr int kReplyWaitMs = 1000;
-constexpr int kReconnectWaitMs = 1000;
+constexpr int kStallReplyWaitMs = 1000;
+constexpr int kStallReconnectWaitMs = 1000;
 // Far above what the window thread's own work takes, far below one wait for the board.
 constexpr double kStallBoundMs = 500;
 
@@ -31,8 +31,8 @@ TEST_P(WindowStallTest, TheWindowThreadAnswersWhileTheBoardMisbehaves) {
     const StallCase& c = GetParam();
     test::ProgramDriver program;
     if (program.unavailable()) GTEST_SKIP() << *program.unavailable();
-    program.settings().replyWaitMs = kReplyWaitMs;
-    program.settings().reconnectWaitMs = kReconnectWaitMs;
+    program.settings().replyWaitMs = kStallReplyWaitMs;
+    program.settings().reconnectWaitMs = kStallReconnectWaitMs;
     StallRun run;
     program.logIn();
     addStallSteps(program, c, run);
@@ -47,7 +47,7 @@ TEST_P(WindowStallTest, TheWindowThreadAnswersWhileTheBoardMisbehaves) {
 }
 
 INSTANTIATE_TEST_SUITE_P(BoardMisbehaviours, WindowStallTest,
-                         ::testing::ValuesIn(stallCases(kReplyWaitMs)),
+                         ::testing::ValuesIn(stallCases(kStallReplyWaitMs)),
                          [](const auto& info) { return info.param.name; });
 
 }  // namespace

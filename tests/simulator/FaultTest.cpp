@@ -132,7 +132,7 @@ TEST(BoardSimFaultSyntax, DescriptionParsesBackToTheSameMode) {
     }
 }
 
-const Reply kStatusReply{"S00000001\r\n"};
+const Reply kFaultStatusReply{"S00000001\r\n"};
 
 struct PlanCase {
     const char* name;
@@ -156,40 +156,44 @@ TEST_P(BoardSimReplyPlan, ShapesTheReply) {
 INSTANTIATE_TEST_SUITE_P(
     BoardSim, BoardSimReplyPlan,
     testing::Values(
-        PlanCase{"None", Fault{}, kStatusReply, 1, {{0ms, "S00000001\r\n"}}},
-        PlanCase{"Silent", Fault{FaultKind::silent, 0, {}}, kStatusReply, 1, {}},
-        PlanCase{
-            "Delay", Fault{FaultKind::delay, 300, {}}, kStatusReply, 1, {{300ms, "S00000001\r\n"}}},
+        PlanCase{"None", Fault{}, kFaultStatusReply, 1, {{0ms, "S00000001\r\n"}}},
+        PlanCase{"Silent", Fault{FaultKind::silent, 0, {}}, kFaultStatusReply, 1, {}},
+        PlanCase{"Delay",
+                 Fault{FaultKind::delay, 300, {}},
+                 kFaultStatusReply,
+                 1,
+                 {{300ms, "S00000001\r\n"}}},
         PlanCase{"Split",
                  Fault{FaultKind::split, 50, {}},
-                 kStatusReply,
+                 kFaultStatusReply,
                  1,
                  {{0ms, "S0000"}, {50ms, "0001\r\n"}}},
         PlanCase{"SplitOneByte", Fault{FaultKind::split, 50, {}}, Reply{"x"}, 1, {{0ms, "x"}}},
         PlanCase{"LongPadsBeforeTheLineEnd",
                  Fault{FaultKind::longReply, 20, {}},
-                 kStatusReply,
+                 kFaultStatusReply,
                  1,
                  {{0ms, "S00000001#########\r\n"}}},
-        PlanCase{"LongCuts", Fault{FaultKind::longReply, 3, {}}, kStatusReply, 1, {{0ms, "S00"}}},
+        PlanCase{
+            "LongCuts", Fault{FaultKind::longReply, 3, {}}, kFaultStatusReply, 1, {{0ms, "S00"}}},
         PlanCase{"ReplyBytes",
                  Fault{FaultKind::reply, 0, std::string("\0\xff", 2)},
-                 kStatusReply,
+                 kFaultStatusReply,
                  1,
                  {{0ms, std::string("\0\xff", 2)}}},
         PlanCase{"CloseAfterNotYet",
                  Fault{FaultKind::closeAfter, 2, {}},
-                 kStatusReply,
+                 kFaultStatusReply,
                  1,
                  {{0ms, "S00000001\r\n"}}},
         PlanCase{"CloseAfterReached",
                  Fault{FaultKind::closeAfter, 2, {}},
-                 kStatusReply,
+                 kFaultStatusReply,
                  2,
                  {{0ms, "S00000001\r\n", AfterSend::close}}},
         PlanCase{"ResetAfterReached",
                  Fault{FaultKind::resetAfter, 1, {}},
-                 kStatusReply,
+                 kFaultStatusReply,
                  1,
                  {{0ms, "S00000001\r\n", AfterSend::reset}}},
         PlanCase{"BoardResetCloses",
@@ -206,10 +210,11 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(BoardSimReplyPlan, LongRepliesHaveExactlyTheAskedLength) {
     for (const std::uint32_t length : {1u, 2u, 11u, 12u, 150u, 1000u}) {
-        const auto chunks = planReply(Fault{FaultKind::longReply, length, {}}, kStatusReply, 1);
+        const auto chunks =
+            planReply(Fault{FaultKind::longReply, length, {}}, kFaultStatusReply, 1);
         ASSERT_EQ(chunks.size(), 1u);
         EXPECT_EQ(chunks[0].bytes.size(), length);
-        if (length > kStatusReply.bytes.size()) {
+        if (length > kFaultStatusReply.bytes.size()) {
             EXPECT_TRUE(chunks[0].bytes.ends_with("\r\n"));
         }
     }

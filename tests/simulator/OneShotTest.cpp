@@ -139,7 +139,7 @@ INSTANTIATE_TEST_SUITE_P(BoardSim, BoardSimOneShotMatch,
                                          MatchCase{"GETPORT 2", "GETSTATUS \\r\\n", false}),
                          [](const auto& info) { return "Case" + std::to_string(info.index); });
 
-const Reply kStatusReply{"S00000001\r\n"};
+const Reply kOneShotStatusReply{"S00000001\r\n"};
 
 struct ReshapeCase {
     const char* name;
@@ -157,7 +157,7 @@ class BoardSimOneShotPlan : public testing::TestWithParam<ReshapeCase> {};
 
 TEST_P(BoardSimOneShotPlan, ShapesWhatTheFaultPlanned) {
     const ReshapeCase& plan = GetParam();
-    const auto planned = planReply(plan.fault, kStatusReply, plan.commandNumber);
+    const auto planned = planReply(plan.fault, kOneShotStatusReply, plan.commandNumber);
     EXPECT_EQ(reshapeOnce(planned, plan.once), plan.expected);
 }
 

@@ -27,7 +27,7 @@ using Clock = std::chrono::steady_clock;
 using std::chrono::milliseconds;
 
 // Only catches a hang: far beyond any wait used here, even on a loaded machine.
-constexpr milliseconds kHangBound(10'000);
+constexpr milliseconds kConnectHangBound(10'000);
 
 std::uint32_t loopbackAddress() {
     return htonl(INADDR_LOOPBACK);
@@ -51,7 +51,7 @@ void expectGivesUpAfter(milliseconds wait, const std::function<bool()>& connects
     EXPECT_FALSE(connects());
     const auto took = std::chrono::duration_cast<milliseconds>(Clock::now() - start);
     EXPECT_GE(took, wait);
-    EXPECT_LT(took, kHangBound);
+    EXPECT_LT(took, kConnectHangBound);
 }
 
 // A board whose address takes no connection: the listener's accept queue is full and nobody
@@ -98,7 +98,7 @@ const FullQueueCase kFullQueueCases[] = {
      [](FullQueue& board) {
          board.connection = board.transport.open(LinkKind::stream, "127.0.0.1", board.port, 1000);
          if (!board.connection) return false;
-         net::FileDescriptor accepted = acceptWithin(board.listener.get(), kHangBound);
+         net::FileDescriptor accepted = acceptWithin(board.listener.get(), kConnectHangBound);
          if (!accepted.valid()) return false;
          net::resetConnection(accepted);
          board.connection->close();
@@ -128,12 +128,12 @@ TEST(StreamReopen, GoesToTheAddressAndPortOfTheFirstConnect) {
     const std::unique_ptr<Connection> connection =
         transport.open(LinkKind::stream, "localhost", port, 1000);
     ASSERT_TRUE(connection);
-    const net::FileDescriptor first = acceptWithin(listener.get(), kHangBound);
+    const net::FileDescriptor first = acceptWithin(listener.get(), kConnectHangBound);
     ASSERT_TRUE(first.valid());
     connection->close();
 
     ASSERT_TRUE(connection->reopen(1000));
-    const net::FileDescriptor second = acceptWithin(listener.get(), kHangBound);
+    const net::FileDescriptor second = acceptWithin(listener.get(), kConnectHangBound);
     ASSERT_TRUE(second.valid()) << "the reopened connection did not reach the listener";
     const auto& stream = dynamic_cast<const TcpConnection&>(*connection);
     const sockaddr_in client = addressOf(stream.descriptor(), ::getsockname);
@@ -147,7 +147,7 @@ TEST(StreamReopen, GoesToTheAddressAndPortOfTheFirstConnect) {
     EXPECT_EQ(stream.remotePort(), port);
     // The first connection was closed, not left behind.
     char byte = 0;
-    EXPECT_TRUE(net::waitReadable(first.get(), kHangBound));
+    EXPECT_TRUE(net::waitReadable(first.get(), kConnectHangBound));
     EXPECT_EQ(::recv(first.get(), &byte, 1, MSG_DONTWAIT), 0);
 }
 
@@ -158,8 +158,8 @@ TEST(StreamReopen, RefusedPortGivesFalseWithoutWaitingItsWait) {
     TcpConnection dropped(LinkKind::stream, net::FileDescriptor{}, loopbackAddress(),
                           net::localPort(notListening.get()));
     const Clock::time_point start = Clock::now();
-    EXPECT_FALSE(dropped.reopen(static_cast<int>(kHangBound.count())));
-    EXPECT_LT(Clock::now() - start, kHangBound);
+    EXPECT_FALSE(dropped.reopen(static_cast<int>(kConnectHangBound.count())));
+    EXPECT_LT(Clock::now() - start, kConnectHangBound);
     EXPECT_FALSE(dropped.isOpen());
 }
 

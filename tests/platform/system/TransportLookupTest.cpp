@@ -26,7 +26,7 @@ using Clock = std::chrono::steady_clock;
 using std::chrono::milliseconds;
 
 // Only catches a hang: far beyond any wait used here, even on a loaded machine.
-constexpr milliseconds kHangBound(20'000);
+constexpr milliseconds kLookupHangBound(20'000);
 
 std::uint32_t loopback() {
     return htonl(INADDR_LOOPBACK);
@@ -69,7 +69,7 @@ std::unique_ptr<Connection> openWithin(TcpTransport& transport, LinkKind kind,
                                        const std::string& host, int port, int waitMs) {
     auto opening =
         std::async(std::launch::async, [&] { return transport.open(kind, host, port, waitMs); });
-    if (opening.wait_for(kHangBound) != std::future_status::ready) {
+    if (opening.wait_for(kLookupHangBound) != std::future_status::ready) {
         ADD_FAILURE() << "the open did not come back";
         std::terminate();  // the open still uses this frame
     }
