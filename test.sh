@@ -156,7 +156,12 @@ source fuzz/targets.sh
 rm -f build-asan/build.status build-tsan/build.status "$fuzz_build_dir/build.status"
 export -f build_behind fuzz_build processor_seconds
 export jobs fuzz_build_dir
-setsid --fork nice -n 10 bash -c 'echo $$ >"$1" && build_behind' sh "$behind_pid_file"
+# A session of its own is also a scheduling group of its own where the kernel groups sessions
+# (autogroup): the processes' nice value then counts only inside the group, and the group would
+# share the processor evenly with the one in front. The group's own nice value keeps it behind.
+setsid --fork nice -n 10 bash -c \
+    'echo $$ >"$1" && { echo 10 >/proc/self/autogroup; } 2>/dev/null; build_behind' \
+    sh "$behind_pid_file"
 until [ -s "$behind_pid_file" ]; do sleep 0.1; done
 
 step "build build"
