@@ -35,8 +35,12 @@ std::span<const std::uint8_t> bytesOf(const std::string& text) {
     return {reinterpret_cast<const std::uint8_t*>(text.data()), text.size()};
 }
 
-// More than both sides' buffers hold.
-const std::string kHugeBlock(64 * 1024 * 1024, 'x');
+// More than both sides' buffers hold; made at its first use, as filling 64 MiB costs every
+// test of the program a fifth of a second at its start.
+const std::string& hugeBlock() {
+    static const std::string block(64 * 1024 * 1024, 'x');
+    return block;
+}
 
 // A board that takes the connection and never reads: its receive window closes and stays so.
 class UnreadBoard : public testing::Test {
@@ -55,7 +59,7 @@ protected:
 };
 
 TEST_F(UnreadBoard, SendItNeverMakesRoomForCountsAsGoneAfterItsWait) {
-    EXPECT_EQ(connection->send(bytesOf(kHugeBlock), 200).outcome, Sent::Outcome::connectionGone);
+    EXPECT_EQ(connection->send(bytesOf(hugeBlock()), 200).outcome, Sent::Outcome::connectionGone);
 }
 
 TEST(ConnectionWaits, AllOfACommandGoesOutInOneSend) {
@@ -131,7 +135,7 @@ std::string readToEnd(int fd) {
 TEST_F(UnreadBoard, BlockedSendEndsAtOnceWhenInterruptedAndNothingMoreLeaves) {
     const int client = static_cast<TcpConnection&>(*connection).descriptor();
     std::future<bool> waitEnded = std::async(std::launch::async, [&] {
-        return connection->send(bytesOf(kHugeBlock), kLongWaitMs).outcome == Sent::Outcome::failed;
+        return connection->send(bytesOf(hugeBlock()), kLongWaitMs).outcome == Sent::Outcome::failed;
     });
     ASSERT_TRUE(becomesTrue([&] { return !hasRoomToSend(client); })) << "the send never filled";
     EXPECT_TRUE(endsWhenInterrupted(*connection, waitEnded)) << "the wait was not cut short";
@@ -140,7 +144,7 @@ TEST_F(UnreadBoard, BlockedSendEndsAtOnceWhenInterruptedAndNothingMoreLeaves) {
     connection->close();
     const std::string arrived = readToEnd(board.get());
     EXPECT_GT(arrived.size(), 0u);
-    EXPECT_LT(arrived.size(), kHugeBlock.size());
+    EXPECT_LT(arrived.size(), hugeBlock().size());
     EXPECT_EQ(arrived.find_first_not_of('x'), std::string::npos) << "a later send got out";
 }
 
