@@ -11,6 +11,18 @@ function(torvek_compile_options target)
     endif()
 endfunction()
 
+# Warnings as above for the tests' own code and the libraries only tests link; under the
+# sanitizers unoptimised, as the sanitizers find as much in it and the instrumented test sources
+# compile in half the time they take at -O1 (the code under test keeps -O1); line tables only,
+# which is all a failure's stack trace needs, whatever debug level the build gives the program.
+function(torvek_test_compile_options target)
+    torvek_compile_options(${target})
+    target_compile_options(${target} PRIVATE -g1)
+    if(TORVEK_SANITIZE)
+        target_compile_options(${target} PRIVATE -O0)
+    endif()
+endfunction()
+
 if(TORVEK_SANITIZE)
     # -O1, as the sanitizers' authors advise: stack traces stay exact, and the instrumented
     # build compiles in three quarters of the time it takes at -O2.

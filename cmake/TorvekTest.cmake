@@ -62,12 +62,7 @@ function(torvek_add_test name)
                                           GTest::gtest GTest::gtest_main)
     # The units include their sources by their path from the top folder.
     target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR})
-    torvek_compile_options(${name})
-    if(TORVEK_SANITIZE)
-        # The tests' own code unoptimised: the sanitizers find as much in it, and the instrumented
-        # test sources compile in half the time they take at -O1. The code under test keeps -O1.
-        target_compile_options(${name} PRIVATE -O0)
-    endif()
+    torvek_test_compile_options(${name})
     set(env "ASAN_OPTIONS=detect_leaks=1:abort_on_error=0"
             "UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1"
             "LSAN_OPTIONS=suppressions=${PROJECT_SOURCE_DIR}/tests/lsan.supp"
