@@ -97,9 +97,8 @@ run_tests() {
 
 configure() {
     local dir=$1; shift
-    # Line tables are all that stack traces, valgrind and the sanitizers need; full debug
-    # information for every Qt and GoogleTest header costs a tenth more compile time in the
-    # plain build and a third more in the instrumented one.
+    # Line tables are all that stack traces and the sanitizers need; full debug information for
+    # every Qt and GoogleTest header costs a third more compile time in the instrumented builds.
     cmake -S . -B "$dir" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
         -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O2 -g1 -DNDEBUG" -DTORVEK_WERROR=ON "$@" >/dev/null
 }
@@ -146,7 +145,11 @@ await_build() {
 step "formatting"
 git ls-files -z -- '*.cpp' '*.h' | xargs -0 clang-format --dry-run --Werror
 step "configure"
-configure build -DTORVEK_BUILD_BENCH=ON
+# The plain build compiles the program as the Debian package does, so that its tests run what is
+# shipped and the package test's own build (in build-package, at the same depth, so that ccache
+# sees the same relative paths) finds every compile of the program in the cache.
+source scripts/package-flags.sh
+cmake -S . -B build "${package_flags[@]}" -DTORVEK_WERROR=ON -DTORVEK_BUILD_BENCH=ON >/dev/null
 configure build-asan -DTORVEK_SANITIZE=ON
 # Qt is not built for ThreadSanitizer, so this build holds only the units with threads of their
 # own: the simulator's servers and the SDL sound, with their tests. Every test runs with

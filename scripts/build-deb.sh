@@ -10,14 +10,9 @@ build=$(realpath -m "${1:-build-deb}")
 shift || true
 cd "$(dirname "$0")/.."
 
-# dpkg-buildflags maps the source folder to "." in the debug information: it must run from here.
-export DEB_BUILD_MAINT_OPTIONS=hardening=+all
-eval "$(dpkg-buildflags --export=sh)"
 # Given again on every configure, so that a build folder made before holds these flags too.
-# The build type None adds no flags of its own, as in Debian's builds.
-cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=None \
-    -DCMAKE_CXX_FLAGS="$CXXFLAGS" -DTORVEK_CPPFLAGS="$CPPFLAGS" \
-    -DCMAKE_EXE_LINKER_FLAGS="$LDFLAGS" -DCMAKE_SHARED_LINKER_FLAGS="$LDFLAGS" \
+source scripts/package-flags.sh
+cmake -S . -B "$build" "${package_flags[@]}" \
     -DTORVEK_BUILD_TESTS=OFF -DTORVEK_BUILD_BENCH=OFF -DTORVEK_FUZZ=OFF -DTORVEK_SANITIZE=OFF "$@"
 cmake --build "$build" -j"$(nproc)"
 rm -f "$build"/*.deb "$build"/*.ddeb

@@ -12,7 +12,10 @@ cd "$(dirname "$0")/.."
 scripts/install-deps.sh test
 
 build=${BUILD_DIR:-build-memcheck}
-cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTORVEK_WERROR=ON >/dev/null
+# A build given is taken as it is configured (test.sh's has the package's flags).
+if [ -z "${BUILD_DIR:-}" ]; then
+    cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTORVEK_WERROR=ON >/dev/null
+fi
 cmake --build "$build" -j "$(nproc)" --target e2e_test
 
 # name of the run, test program, gtest filter

@@ -4,9 +4,10 @@
 # hardening-check and were compiled with _FORTIFY_SOURCE, their debug information is in
 # torvek-dbgsym under their build ids, and the package depends on the font the window is
 # measured with.
-#   check-package.sh SOURCE-DIR PACKAGE-DIR
+#   check-package.sh SOURCE-DIR PACKAGE-DIR [CMAKE-OPTION...]
 set -euo pipefail
 source_dir=$1 package_dir=$2
+shift 2
 
 for tool in lintian hardening-check dpkg-buildflags readelf; do
     command -v "$tool" >/dev/null || { echo "FAIL: $tool is missing (scripts/install-deps.sh test installs it)"; exit 1; }
@@ -14,7 +15,7 @@ done
 
 work=$(mktemp -d "${TMPDIR:-/tmp}/torvek-package.XXXXXX")
 trap 'rm -rf "$work"' EXIT
-if ! "$source_dir/scripts/build-deb.sh" "$package_dir" >"$work/build.log" 2>&1; then
+if ! "$source_dir/scripts/build-deb.sh" "$package_dir" "$@" >"$work/build.log" 2>&1; then
     cat "$work/build.log"
     echo "FAIL: the package did not build"
     exit 1
