@@ -10,7 +10,8 @@ set(TORVEK_TEST_UNIT_SIZE 8 CACHE STRING "Test sources compiled together as one 
 # torvek_test_units(target source...): adds the sources to the target, the .cpp files shared out
 # evenly over as few generated units as the size allows. A unit includes its sources by their
 # path from the project's top folder, so that its text, and with it ccache's key, is the same in
-# every clone.
+# every clone (CMake's own UNITY_BUILD names the sources by their absolute paths, so a new clone
+# would compile every unit again).
 function(torvek_test_units target)
     set(includes "")
     foreach(source IN LISTS ARGN)
@@ -51,8 +52,7 @@ endfunction()
 # One test program per folder of tests/, or per way of running Qt. The SOURCES compile in units
 # (above); the APART ones compile on their own: support sources, and tests whose compile
 # definitions hold this build's paths, which differ from clone to clone, so that ccache misses
-# only them and not a whole unit. QT tests run on Qt's
-# offscreen platform so no display is needed.
+# only them and not a whole unit. QT tests run on Qt's offscreen platform so no display is needed.
 function(torvek_add_test name)
     cmake_parse_arguments(ARG "QT" "" "SOURCES;APART;LIBS" ${ARGN})
     add_executable(${name} ${ARG_APART})

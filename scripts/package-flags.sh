@@ -6,9 +6,9 @@
 debian_flags() {
     DEB_BUILD_MAINT_OPTIONS=hardening=+all dpkg-buildflags --get "$1"
 }
+package_ldflags=$(debian_flags LDFLAGS)
 package_flags=(
     -DCMAKE_BUILD_TYPE=None
     -DCMAKE_CXX_FLAGS="$(debian_flags CXXFLAGS)" -DTORVEK_CPPFLAGS="$(debian_flags CPPFLAGS)"
-    -DCMAKE_EXE_LINKER_FLAGS="$(debian_flags LDFLAGS)"
-    -DCMAKE_SHARED_LINKER_FLAGS="$(debian_flags LDFLAGS)"
+    -DCMAKE_EXE_LINKER_FLAGS="$package_ldflags" -DCMAKE_SHARED_LINKER_FLAGS="$package_ldflags"
 )
