@@ -172,6 +172,8 @@ void runMonitorLoop(MonitorState& state, Platform& platform, MonitorLoop& loop) 
 
     loop.clicks.clear();
     loop.traffic.abandon(state);
+    // A notice of a degraded board must not outlive the program that could report its end.
+    platform.desktop.closeKept();
     playClickSound(state, platform.sound);
     platform.clock.pauseMs(kClickPauseMs);  // so that the click can be heard
     if (state.link) closeBoardLink(*state.link);

@@ -8,8 +8,9 @@
 
 namespace torvek {
 
-// How a notice stands to the one before: the board's loss is kept, so that its return can take
-// its place on the desktop instead of adding a second entry.
+// How a notice stands to the one before. At most one notice is kept at a time: a degraded
+// board's notice (lost, or answering only in part) takes the place of the one kept before and is
+// kept in turn; the board's return takes the kept one's place and keeps nothing.
 enum class NoticeReplacement { none, keep, replaceKept };
 
 struct DesktopNotice {
@@ -26,6 +27,9 @@ public:
     // Hands the notice on and returns at once: no bus, no service, or one that errs or is slow
     // changes nothing for the caller.
     virtual void notify(const DesktopNotice& notice) = 0;
+    // Closes the kept notice, if there is one, so that nothing on the desktop goes on reporting
+    // what has ended; returns at once, like notify.
+    virtual void closeKept() = 0;
 };
 
 }  // namespace torvek

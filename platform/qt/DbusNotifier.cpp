@@ -10,6 +10,7 @@
 #include <QThread>
 #include <QVariantMap>
 #include <optional>
+#include <vector>
 
 #include "platform/qt/Cp1252.h"
 
@@ -84,6 +85,11 @@ public:
             &context_, [this, notice] { send(notice); }, Qt::QueuedConnection);
     }
 
+    void postCloseKept() {
+        QMetaObject::invokeMethod(
+            &context_, [this] { closeKept(); }, Qt::QueuedConnection);
+    }
+
 private:
     // Connects on the first notice: with notifications switched off the bus is never touched.
     std::optional<QDBusConnection>& bus() {
@@ -100,14 +106,15 @@ private:
     }
 
     void send(const DesktopNotice& notice) {
-        // The return of the board waits for the id of its loss, if that is still on its way.
-        if (notice.replacement == NoticeReplacement::replaceKept && keptUnderWay_) {
-            waitingForKept_ = notice;
+        // A notice that takes the kept one's place waits for its id, if that is on its way.
+        if (notice.replacement != NoticeReplacement::none && keptUnderWay_) {
+            waiting_.push_back(notice);
             return;
         }
         if (!bus()) return;
-        const uint replaces = notice.replacement == NoticeReplacement::replaceKept ? keptId_ : 0;
-        if (notice.replacement == NoticeReplacement::replaceKept) keptId_ = 0;
+        const bool takesKeptPlace = notice.replacement != NoticeReplacement::none;
+        const uint replaces = takesKeptPlace ? keptId_ : 0;
+        if (takesKeptPlace) keptId_ = 0;
         const QDBusPendingCall call =
             bus_->asyncCall(notifyCall(notice, replaces, names_), kCallTimeoutMs);
         auto* watcher = new QDBusPendingCallWatcher(call, &context_);
@@ -120,13 +127,33 @@ private:
                          });
     }
 
+    void closeKept() {
+        if (keptUnderWay_) {
+            closeWhenKept_ = true;
+            return;
+        }
+        if (keptId_ == 0 || !bus()) return;
+        QDBusMessage call = QDBusMessage::createMethodCall(
+            QStringLiteral("org.freedesktop.Notifications"),
+            QStringLiteral("/org/freedesktop/Notifications"),
+            QStringLiteral("org.freedesktop.Notifications"), QStringLiteral("CloseNotification"));
+        call << keptId_;
+        keptId_ = 0;
+        bus_->asyncCall(call, kCallTimeoutMs);
+    }
+
     void takeKeptId(const QDBusPendingReply<uint>& reply) {
         keptUnderWay_ = false;
         keptId_ = reply.isValid() ? reply.value() : 0;
-        if (waitingForKept_) {
-            const DesktopNotice waiting = *waitingForKept_;
-            waitingForKept_.reset();
-            send(waiting);
+        // What came meanwhile, in its order: a later notice replaces this one, a close ends it.
+        while (!waiting_.empty() && !keptUnderWay_) {
+            const DesktopNotice next = waiting_.front();
+            waiting_.erase(waiting_.begin());
+            send(next);
+        }
+        if (closeWhenKept_ && !keptUnderWay_ && waiting_.empty()) {
+            closeWhenKept_ = false;
+            closeKept();
         }
     }
 
@@ -135,9 +162,10 @@ private:
     QObject context_;
     bool triedBus_ = false;
     std::optional<QDBusConnection> bus_;
-    uint keptId_ = 0;  // the board's loss as the desktop shows it
+    uint keptId_ = 0;  // the degraded board's notice as the desktop shows it
     bool keptUnderWay_ = false;
-    std::optional<DesktopNotice> waitingForKept_;
+    std::vector<DesktopNotice> waiting_;  // notices for the kept one's place, while its id comes
+    bool closeWhenKept_ = false;
 };
 
 DbusNotifier::DbusNotifier(NotifierNames names)
@@ -151,6 +179,10 @@ DbusNotifier::~DbusNotifier() {
 
 void DbusNotifier::notify(const DesktopNotice& notice) {
     bus_->post(notice);
+}
+
+void DbusNotifier::closeKept() {
+    bus_->postCloseKept();
 }
 
 }  // namespace torvek::qt

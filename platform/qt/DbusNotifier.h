@@ -36,6 +36,7 @@ public:
     DbusNotifier& operator=(const DbusNotifier&) = delete;
 
     void notify(const DesktopNotice& notice) override;
+    void closeKept() override;
 
 private:
     class BusSide;

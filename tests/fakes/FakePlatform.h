@@ -201,11 +201,13 @@ class FakeDesktopNotifier : public DesktopNotifier {
 public:
     std::vector<DesktopNotice> sent;
     std::function<void(const DesktopNotice&)> onNotify;  // runs as each notice is handed on
+    int closeKeptCalls = 0;
 
     void notify(const DesktopNotice& notice) override {
         sent.push_back(notice);
         if (onNotify) onNotify(notice);
     }
+    void closeKept() override { ++closeKeptCalls; }
 };
 
 // Keeps each piece of work until the test ends it, on the test's thread: the program sees a
