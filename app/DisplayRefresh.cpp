@@ -4,6 +4,7 @@
 
 #include "app/Controls.h"
 #include "board/PollCycle.h"
+#include "state/Cp1252Literal.h"
 
 namespace torvek {
 
@@ -11,6 +12,8 @@ namespace {
 
 constexpr const char* kTitle = "AVR-NET-IO-Torvek V1.1";
 constexpr const char* kNoBoardTitle = "AVR-NET-IO-Torvek V1.1 - keine Verbindung zum Board";
+constexpr const char* kPartialTitle =
+    u8"AVR-NET-IO-Torvek V1.1 - Board antwortet unvollständig"_cp1252.data();
 constexpr const char* kBoardInfoStartText =
     "Daten aus dem Board:\r\rFirmware:\ruC: ---\rVer: ---\rNIC: ---\r\r"
     "Einstellungen:\rBoard-IP: ---\rSubnetz: ---\rGateway: ---";
@@ -78,7 +81,15 @@ std::string_view boardInfoStartText() {
 }
 
 std::string_view mainWindowTitle(const BoardReach& reach) {
-    return reach.silent == 1 ? kNoBoardTitle : kTitle;
+    switch (reach.latestPoll) {
+        case PollAnswer::silent:
+            return kNoBoardTitle;
+        case PollAnswer::partial:
+            return kPartialTitle;
+        case PollAnswer::complete:
+            break;
+    }
+    return kTitle;
 }
 
 }  // namespace torvek

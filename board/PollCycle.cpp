@@ -38,13 +38,18 @@ void exchangePollCommands(std::optional<BoardLink>& link, ExchangeBuffers& buffe
 
 void decodePollReplies(MonitorState& state, const PollReplies& replies) {
     bool anyReply = false;
+    bool everyValueSet = true;
     for (std::size_t i = 0; i < kPollSteps.size(); ++i) {
+        const PollStep& step = kPollSteps[i];
         const bool replied = replies.outcomes[i] == ExchangeOutcome::replied;
-        if (replied) kPollSteps[i].decode(replies.texts[i], state);
-        kPollSteps[i].note(state, replied ? LatestReply::received : LatestReply::missed);
+        const bool usable = replied && step.decode(replies.texts[i], state);
+        step.note(state, usable ? LatestReply::received : LatestReply::missed);
         anyReply = anyReply || replied;
+        if (step.role == StepRole::values && !usable) everyValueSet = false;
     }
-    state.reach.silent = anyReply ? 0 : 1;
+    state.reach.latestPoll = !anyReply       ? PollAnswer::silent
+                             : everyValueSet ? PollAnswer::complete
+                                             : PollAnswer::partial;
 }
 
 void pollBoard(MonitorState& state) {

@@ -15,16 +15,21 @@
 
 namespace torvek {
 
+// Whether a command's reply counts toward a complete poll: the values do, the board's texts not.
+enum class StepRole { boardText, values };
+
 // One exchange of the poll: the command as it goes out (the suffix " \\r\\n" is five printable
 // bytes, blank backslash r backslash n, not CR LF), the most bytes its receive takes, the buffer
-// it lands in (whose capacity the state's table gives), what its reply text is decoded into, and
-// where the fields it decides note whether their reply came.
+// it lands in (whose capacity the state's table gives), what its reply text is decoded into
+// (false when the reply could not set its fields, which then keep their values), where the
+// fields it decides note whether a usable reply came, and its role in judging the poll.
 struct PollStep {
     std::string_view command;
     int maxBytes;
     ExchangeBuffer ExchangeBuffers::*buffer;
-    void (*decode)(std::string_view reply, MonitorState& state);
+    bool (*decode)(std::string_view reply, MonitorState& state);
     void (*note)(MonitorState& state, LatestReply outcome);
+    StepRole role;
 
     constexpr std::size_t capacity() const { return capacityOf(buffer); }
 };
@@ -55,34 +60,48 @@ void digital(MonitorState& state, LatestReply outcome) {
 
 }  // namespace pollnote
 
+// What each exchange's reply text is decoded into; true when it set its fields.
+namespace polldecode {
+
+// A board text is whatever came, unchanged.
+template <Text BoardInfo::*text>
+bool boardText(std::string_view reply, MonitorState& state) {
+    (state.board.*text).assign(reply);
+    return true;
+}
+
+template <std::size_t input>
+bool analog(std::string_view reply, MonitorState& state) {
+    return decodeAnalog(reply, state.analogs[input]);
+}
+
+template <std::size_t input>
+bool digital(std::string_view reply, MonitorState& state) {
+    return decodeDigital(reply, state.digitals[input]);
+}
+
+}  // namespace polldecode
+
 // The size follows from the rows. The adc and port buffers serve two exchanges each.
 inline constexpr std::array kPollSteps = std::to_array<PollStep>({
     {"Version \\r\\n", 200, &ExchangeBuffers::versionBuffer,
-     [](std::string_view reply, MonitorState& state) { state.board.versionText = reply; },
-     pollnote::boardText<0>},
-    {"Getip \\r\\n", 100, &ExchangeBuffers::ipBuffer,
-     [](std::string_view reply, MonitorState& state) { state.board.ipText = reply; },
-     pollnote::boardText<1>},
+     polldecode::boardText<&BoardInfo::versionText>, pollnote::boardText<0>, StepRole::boardText},
+    {"Getip \\r\\n", 100, &ExchangeBuffers::ipBuffer, polldecode::boardText<&BoardInfo::ipText>,
+     pollnote::boardText<1>, StepRole::boardText},
     {"Getgw \\r\\n", 100, &ExchangeBuffers::gatewayBuffer,
-     [](std::string_view reply, MonitorState& state) { state.board.gatewayText = reply; },
-     pollnote::boardText<2>},
+     polldecode::boardText<&BoardInfo::gatewayText>, pollnote::boardText<2>, StepRole::boardText},
     {"Getmask \\r\\n", 100, &ExchangeBuffers::maskBuffer,
-     [](std::string_view reply, MonitorState& state) { state.board.maskText = reply; },
-     pollnote::boardText<3>},
+     polldecode::boardText<&BoardInfo::maskText>, pollnote::boardText<3>, StepRole::boardText},
     {"Getstatus \\r\\n", 200, &ExchangeBuffers::statusBuffer, decodeRelayOutputs,
-     pollnote::relayOutputs},
-    {"GETADC 1 \\r\\n", 100, &ExchangeBuffers::adcBuffer,
-     [](std::string_view reply, MonitorState& state) { decodeAnalog(reply, state.analogs[0]); },
-     pollnote::analog<0>},
-    {"GETADC 2 \\r\\n", 100, &ExchangeBuffers::adcBuffer,
-     [](std::string_view reply, MonitorState& state) { decodeAnalog(reply, state.analogs[1]); },
-     pollnote::analog<1>},
-    {"GETPORT 1 \\r\\n", 100, &ExchangeBuffers::portBuffer,
-     [](std::string_view reply, MonitorState& state) { decodeDigital(reply, state.digitals[0]); },
-     pollnote::digital<0>},
-    {"GETPORT 2 \\r\\n", 100, &ExchangeBuffers::portBuffer,
-     [](std::string_view reply, MonitorState& state) { decodeDigital(reply, state.digitals[1]); },
-     pollnote::digital<1>},
+     pollnote::relayOutputs, StepRole::values},
+    {"GETADC 1 \\r\\n", 100, &ExchangeBuffers::adcBuffer, polldecode::analog<0>,
+     pollnote::analog<0>, StepRole::values},
+    {"GETADC 2 \\r\\n", 100, &ExchangeBuffers::adcBuffer, polldecode::analog<1>,
+     pollnote::analog<1>, StepRole::values},
+    {"GETPORT 1 \\r\\n", 100, &ExchangeBuffers::portBuffer, polldecode::digital<0>,
+     pollnote::digital<0>, StepRole::values},
+    {"GETPORT 2 \\r\\n", 100, &ExchangeBuffers::portBuffer, polldecode::digital<1>,
+     pollnote::digital<1>, StepRole::values},
 });
 
 // Every receive fits its buffer, with the zero byte behind it.
@@ -116,7 +135,7 @@ struct PollReplies {
 void exchangePollCommands(std::optional<BoardLink>& link, ExchangeBuffers& buffers,
                           const ExchangeWaits& waits, PollReplies& replies);
 // The replies that came decoded into the state; a failed exchange changes no value, and every
-// field notes what became of its reply. The board counts as silent when none came.
+// field notes whether a usable reply came. The poll is judged complete, partial or silent.
 void decodePollReplies(MonitorState& state, const PollReplies& replies);
 
 // Both on the calling thread. The window shows the result through app's refreshDisplay.

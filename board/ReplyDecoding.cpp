@@ -26,7 +26,7 @@ double usableScale(std::int32_t scale) {
 
 }  // namespace
 
-void decodeRelayOutputs(std::string_view reply, MonitorState& state) {
+bool decodeRelayOutputs(std::string_view reply, MonitorState& state) {
     for (int output = 1; output <= 4; ++output) {
         const std::size_t position = 10 - static_cast<std::size_t>(output);  // output 4 at 6
         const std::string_view state01 =
@@ -34,6 +34,7 @@ void decodeRelayOutputs(std::string_view reply, MonitorState& state) {
         state.outputs[output - 1].status =
             state01 == "1" ? state.settings.relayClosedText : state.settings.relayOpenText;
     }
+    return true;
 }
 
 std::string analogDisplay(std::string_view raw, const AnalogChannel& input) {
@@ -48,16 +49,18 @@ std::string analogDisplay(std::string_view raw, const AnalogChannel& input) {
     return display;
 }
 
-void decodeAnalog(std::string_view reply, AnalogChannel& input) {
+bool decodeAnalog(std::string_view reply, AnalogChannel& input) {
     input.raw.assign(reply);
     std::erase_if(input.raw, [](char c) { return c == '\r' || c == '\n'; });
     input.display = analogDisplay(input.raw, input);
+    return true;
 }
 
-void decodeDigital(std::string_view reply, DigitalChannel& input) {
+bool decodeDigital(std::string_view reply, DigitalChannel& input) {
     const std::int64_t value = textToInteger(reply.substr(0, 1));
     if (value == 1) input.status = input.openText;
     if (value == 0) input.status = input.closedText;
+    return value == 0 || value == 1;
 }
 
 }  // namespace torvek

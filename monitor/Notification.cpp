@@ -5,10 +5,24 @@
 #include "media/Media.h"
 #include "monitor/ChangeDetection.h"
 #include "monitor/Composition.h"
+#include "state/Cp1252Literal.h"
 
 namespace torvek {
 
 namespace {
+
+// The status on demand says what the latest poll could not read.
+std::string_view statusSubjectTail(PollAnswer latestPoll) {
+    switch (latestPoll) {
+        case PollAnswer::silent:
+            return "Status, keine Verbindung zum Board";
+        case PollAnswer::partial:
+            return u8"Status, Board antwortet unvollständig"_cp1252;
+        case PollAnswer::complete:
+            break;
+    }
+    return "Status";
+}
 
 std::string twoDigits(int value) {
     const std::string digits = std::to_string(value);
@@ -80,10 +94,12 @@ DesktopNotice desktopNotice(const PendingNotification& notification) {
     notice.body = notification.body.substr(0, notification.body.find_first_of("\r\n"));
     switch (notification.kind) {
         case NotificationKind::boardLost:
+        case NotificationKind::boardPartial:
             notice.urgency = 2;
             notice.replacement = NoticeReplacement::keep;
             break;
         case NotificationKind::boardBack:
+        case NotificationKind::boardComplete:
             notice.replacement = NoticeReplacement::replaceKept;
             break;
         default:
@@ -92,14 +108,33 @@ DesktopNotice desktopNotice(const PendingNotification& notification) {
     return notice;
 }
 
+namespace {
+
+bool endsDegradedStretch(NotificationKind kind) {
+    return kind == NotificationKind::boardBack || kind == NotificationKind::boardComplete;
+}
+
+// The status the operator asked for is not handed on: the window answers the click. A return
+// that does not go to the desktop (the operator looks at the window) still ends the kept notice
+// of the board's trouble there.
+void handToDesktop(const PendingNotification& n, bool presented, Platform& platform) {
+    if (presented && n.toDesktop == 1 && n.kind != NotificationKind::statusRequest) {
+        platform.desktop.notify(desktopNotice(n));
+    } else if (endsDegradedStretch(n.kind)) {
+        platform.desktop.closeKept();
+    }
+}
+
+}  // namespace
+
 void dispatchNotification(MonitorState& state, Platform& platform) {
     PendingNotification& n = state.notification;
-    if (n.pending == 1 && state.settings.mailEnabled == 1) {
-        // The status the operator asked for is not handed on: the window answers the click.
-        if (n.toDesktop == 1 && n.kind != NotificationKind::statusRequest) {
-            platform.desktop.notify(desktopNotice(n));
+    if (n.pending == 1) {
+        const bool presented = state.settings.mailEnabled == 1;
+        handToDesktop(n, presented, platform);
+        if (presented) {
+            platform.ui.showMessage("TestFenster", joinTexts({n.subject, "\r\r", n.body}));
         }
-        platform.ui.showMessage("TestFenster", joinTexts({n.subject, "\r\r", n.body}));
     }
     // Back to idle whether or not anything was shown: nothing is ever queued.
     n.pending = 0;
@@ -109,7 +144,7 @@ void dispatchNotification(MonitorState& state, Platform& platform) {
 
 void composeStatusNotification(MonitorState& state, Platform& platform) {
     beginNotification(state, platform.clock, NotificationKind::statusRequest,
-                      state.reach.silent == 1 ? "Status, keine Verbindung zum Board" : "Status");
+                      statusSubjectTail(state.reach.latestPoll));
     // The body is empty after every dispatch, so it becomes the status report alone.
     completeNotification(state);
     playClickSound(state, platform.sound);

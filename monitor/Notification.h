@@ -14,10 +14,14 @@ void judgeDesktopDelivery(MonitorState& state, Platform& platform);
 // line, the event sentence, without the status report.
 DesktopNotice desktopNotice(const PendingNotification& notification);
 void dispatchNotification(MonitorState& state, Platform& platform);
-// Handler of "Mail senden"; its subject says so while the board is not answering.
+// Handler of "Mail senden"; its subject says so while the board is not answering, or answering
+// only in part.
 void composeStatusNotification(MonitorState& state, Platform& platform);
-// The board has not answered two polls in a row, and it has answered again.
+// The board has not answered two polls in a row, has answered them only in part, has answered
+// again after it was lost, and answers every command again after answering in part.
 void composeBoardLostNotification(MonitorState& state, Platform& platform);
+void composeBoardPartialNotification(MonitorState& state, Platform& platform);
 void composeBoardBackNotification(MonitorState& state, Platform& platform);
+void composeBoardCompleteNotification(MonitorState& state, Platform& platform);
 
 }  // namespace torvek

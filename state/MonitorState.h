@@ -91,16 +91,31 @@ struct BoardInfo {
     std::int32_t anyTextReceived = 0;  // flag: until then the label keeps its start text
 };
 
-// How the board answered the polls: the main window's title, and the one notification when it
-// is lost and the one when it is back.
+// How the board answered a poll, judged on the commands that read values (the board's four
+// texts do not count): each of them set its values, some did not, or no command got any reply.
+enum class PollAnswer { complete, partial, silent };
+
+// How the board answered the polls: the main window's title, and the notifications of a degraded
+// stretch (a run of polls of the loop that were not complete): at most one that it answers in
+// part, one that it is lost, and one when it answers completely again.
 struct BoardReach {
-    std::int32_t silent = 0;           // flag: the latest poll, the initial one too, got no reply
-    std::int32_t silentLoopPolls = 0;  // polls of the loop in a row without any reply
-    std::int32_t lossNotified = 0;     // flag: this outage's notification has been composed
+    PollAnswer latestPoll = PollAnswer::complete;  // the latest poll, the initial one too
+    std::int32_t degradedLoopPolls = 0;  // polls of the loop in a row that were not complete
+    std::int32_t silentLoopPolls = 0;    // polls of the loop in a row without any reply
+    std::int32_t lossNotified = 0;       // flag: this stretch's loss has been composed
+    std::int32_t partialNotified = 0;    // flag: this stretch's partial answers have been
 };
 
 // What a notification tells; the desktop's notifications are chosen by it, never by the text.
-enum class NotificationKind { digitalChange, analogChange, statusRequest, boardLost, boardBack };
+enum class NotificationKind {
+    digitalChange,
+    analogChange,
+    statusRequest,
+    boardLost,
+    boardPartial,  // the board answered two polls in a row, but not every command
+    boardBack,     // after a loss
+    boardComplete  // after partial answers only
+};
 
 struct PendingNotification {
     Text subject;

@@ -148,7 +148,7 @@ TEST_F(OnTheWorker, FailureOnTheBoardsSideIsAFailedExchange) {
     EXPECT_EQ(state.outputs[0].latestReply, LatestReply::missed);
     EXPECT_EQ(state.analogs[0].display, "--.--");
     EXPECT_EQ(state.board.versionText, "");
-    EXPECT_EQ(state.reach.silent, 1);
+    EXPECT_EQ(state.reach.latestPoll, PollAnswer::silent);
     ASSERT_TRUE(state.link.has_value());
 }
 

@@ -167,7 +167,7 @@ TEST(StartUp, InitialPollWithoutRepliesMarksTheStartTextsAndNotifiesNothing) {
     EXPECT_EQ(state.digitals[0].hasReference, 1);
     EXPECT_EQ(state.digitals[0].previousStatus, "OFFEN");
     EXPECT_EQ(state.analogs[0].previousRaw, "512");
-    EXPECT_EQ(state.reach.silent, 0);
+    EXPECT_EQ(state.reach.latestPoll, PollAnswer::complete);
     EXPECT_EQ(fp.sound.plays, 2);  // the loop's poll came, and the end
 }
 

@@ -202,9 +202,8 @@ protected:
             EXPECT_EQ(state.digitals[input].latestReply == LatestReply::missed,
                       screen.grey[oracle::decidedBy(port).front()]);
         }
-        const bool anyReply =
-            std::ranges::any_of(receipt, [](const auto& r) { return r.second.has_value(); });
-        EXPECT_EQ(state.reach.silent, anyReply ? 0 : 1);
+        EXPECT_EQ(oracle::classOf(state.reach.latestPoll),
+                  oracle::classOf(oracle::usableReplies(receipt), oracle::anyReply(receipt)));
     }
 
     // The poll closed the link once, after these sends; the exchanges from firstFailed on show

@@ -134,7 +134,7 @@ protected:
         }
         EXPECT_EQ(ui.control(control::boardInfoLabel).colour, kGrey);
         EXPECT_EQ(ui.title(WindowId::Main), "AVR-NET-IO-Torvek V1.1 - keine Verbindung zum Board");
-        EXPECT_EQ(state.reach.silent, 1);
+        EXPECT_EQ(state.reach.latestPoll, PollAnswer::silent);
     }
 
     void SetUp() override {
@@ -175,7 +175,8 @@ TEST_F(DeadBoard, NoReplyEverKeepsTheStartTextsInGrey) {
     EXPECT_EQ(ui.control(control::digitalStatusLabel(3)).colour, 0x00FF0000);
 }
 
-// One unanswered command keeps only the values its reply decides; the title stays.
+// One unanswered command keeps only the values its reply decides; the title says the board
+// answered in part.
 TEST_F(DeadBoard, OneCommandWithoutReplyKeepsOnlyItsValue) {
     pollWith(boardReplies());
     auto replies = boardReplies();
@@ -192,8 +193,9 @@ TEST_F(DeadBoard, OneCommandWithoutReplyKeepsOnlyItsValue) {
     EXPECT_EQ(ui.control(control::digitalStatusLabel(1)).text, "GESCHLOSSEN");
     EXPECT_EQ(ui.control(control::digitalStatusLabel(1)).colour, 0x000000FF);
     EXPECT_EQ(ui.control(control::boardInfoLabel).colour, 0x00FF0000);
-    EXPECT_EQ(ui.title(WindowId::Main), "AVR-NET-IO-Torvek V1.1");
-    EXPECT_EQ(state.reach.silent, 0);
+    EXPECT_EQ(ui.title(WindowId::Main),
+              "AVR-NET-IO-Torvek V1.1 - Board antwortet unvollst\xE4ndig");
+    EXPECT_EQ(state.reach.latestPoll, PollAnswer::partial);
 }
 
 }  // namespace

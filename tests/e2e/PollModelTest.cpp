@@ -181,19 +181,6 @@ std::optional<std::string> replyFor(const oracle::PollReceipt& receipt, oracle::
 }
 
 // Which inputs' replies came, and whether any reply did.
-oracle::InputReplies inputReplies(const oracle::PollReceipt& receipt) {
-    oracle::InputReplies came;
-    for (std::size_t i = 0; i < came.analogs.size(); ++i) {
-        came.analogs[i] = replyFor(receipt, oracle::Decodes::analog, i).has_value();
-        came.digitals[i] = replyFor(receipt, oracle::Decodes::digital, i).has_value();
-    }
-    return came;
-}
-
-bool anyReply(const oracle::PollReceipt& receipt) {
-    return std::ranges::any_of(receipt, [](const auto& reply) { return reply.second.has_value(); });
-}
-
 std::string withoutLineEnds(std::string text) {
     std::erase(text, '\r');
     std::erase(text, '\n');
@@ -268,8 +255,9 @@ TEST(PollModel, RandomPollsThroughTheWireDecodeAndNotifyAsTheRulesSay) {
         }
         rig.scheduledPoll();
         expectDecoded(rig, progress, raws, poll);
-        const std::vector<std::string> expected = model.expectedMessages(
-            rig.state, rig.fakes.clock.now, inputReplies(receipt), anyReply(receipt));
+        const std::vector<std::string> expected =
+            model.expectedMessages(rig.state, rig.fakes.clock.now, oracle::usableReplies(receipt),
+                                   oracle::anyReply(receipt));
 
         const std::vector<fake::Message>& messages = rig.fakes.ui.messages;
         ASSERT_EQ(messages.size() - presented, expected.size()) << "poll " << poll;

@@ -175,10 +175,11 @@ std::vector<FaultCase> faultCases() {
         {"NoFault", "fault none", 1, std::nullopt, std::vector<std::string>{}},
         // After the drop the next poll connects again: the board's texts are back, and what the
         // replies that never came would have decided keeps its value.
+        // Two polls in a row answered in part: one notification says so.
         {"CloseAfterFourCommands", "fault close-after 4", 2, std::nullopt,
-         std::vector<std::string>{}, 4},
-        {"ResetAfterOneCommand", "fault reset-after 1", 2, std::nullopt, std::vector<std::string>{},
-         1},
+         std::vector<std::string>{"Board antwortet unvollständig)"}, 4},
+        {"ResetAfterOneCommand", "fault reset-after 1", 2, std::nullopt,
+         std::vector<std::string>{"Board antwortet unvollständig)"}, 1},
         // One poll without any reply: every value kept, nothing notified.
         {"NeverAnswers", "fault silent", 1, std::nullopt, std::vector<std::string>{}, 0, true},
         {"ZeroBytes", "fault reply \\0\\0\\0\\0", 1, kEmptyReplies, kAllFell},

@@ -1,17 +1,20 @@
-// The real program while the board does not answer, and when it answers again. For each way an
-// answer can fail (the board switched off, connections that end after a few commands, a board
-// whose power was cut, one command left unanswered) the window keeps the values the board last
-// sent, shows in grey those whose reply did not come, says in its title when no reply came at
-// all, and notifies only what is true: one message when the board is lost, one when it is back,
-// and the one change made meanwhile, once.
+// The real program while the board does not answer, or answers only in part, and when it
+// answers again. For each way an answer can fail (the board switched off, connections that end
+// after a few commands, a board whose power was cut, commands left unanswered, a garbled reply)
+// the window keeps the values the board last sent, shows in grey those whose usable reply did
+// not come, says in its title whether no reply or only some came, marks the kept values in every
+// report, and notifies only what is true: one message when the board is lost or answers in part,
+// one when it is back, and the one change made meanwhile, once, after it.
 
 #include <gtest/gtest.h>
 
 #include <QLabel>
 #include <QPalette>
 #include <QWidget>
+#include <algorithm>
 #include <array>
 #include <iostream>
+#include <optional>
 #include <ostream>
 #include <string>
 #include <string_view>
@@ -27,8 +30,11 @@ using test::ProgramDriver;
 
 constexpr auto kAnswering = "AVR-NET-IO-Torvek V1.1";
 constexpr auto kSilent = "AVR-NET-IO-Torvek V1.1 - keine Verbindung zum Board";
+constexpr auto kPartial = "AVR-NET-IO-Torvek V1.1 - Board antwortet unvollständig";
 const std::string kLost = "keine Verbindung zum Board)";
 const std::string kBack = "Verbindung zum Board wiederhergestellt)";
+const std::string kInPart = "Board antwortet unvollständig)";
+const std::string kWhole = "Board antwortet wieder vollständig)";
 
 using Marks = std::array<bool, oracle::kScreenTexts>;
 
@@ -43,6 +49,12 @@ Marks greyOnly(std::string_view command, bool grey = true) {
 Marks greyAllBut(std::string_view command) {
     return greyOnly(command, false);
 }
+Marks greyBoth(std::string_view first, std::string_view second) {
+    Marks marks = greyOnly(first);
+    for (const std::size_t label : oracle::decidedBy(second))
+        marks[label] = true;
+    return marks;
+}
 const Marks kAllGrey = [] {
     Marks marks;
     marks.fill(true);
@@ -54,9 +66,11 @@ struct OutageCase {
     std::vector<std::string> outage;  // control lines: the failure and the change made meanwhile
     int pollsUnderIt;                 // watched before the board answers again
     Marks grey;                       // in the order of kScreenControls
-    bool titleSilent;
+    std::string title;                // while it fails
     std::string restore;  // the control line that ends the failure, when it does not end itself
     std::vector<std::string> notices;  // the ends of the subjects, from the failure on
+    // When set, every command got this reply while it failed; else it kept what it showed.
+    std::optional<std::string> everyReply = std::nullopt;
 };
 
 void PrintTo(const OutageCase& c, std::ostream* out) {
@@ -65,12 +79,14 @@ void PrintTo(const OutageCase& c, std::ostream* out) {
 
 struct Seen {
     QStringList before;
+    sim::BoardState boardBefore;
     std::size_t messagesBefore = 0;
     int clicksBefore = 0;
     QStringList under;
     Marks greyUnder{};
     QString titleUnder;
     int clicksRestored = 0;
+    std::size_t messagesRestored = 0;
     QStringList after;
     Marks greyAfter{};
     QString titleAfter;
@@ -83,6 +99,34 @@ Marks greyLabels(const ProgramDriver& program) {
         const QLabel* label = program.label(kScreenControls[i]);
         grey[i] = label && label->palette().color(QPalette::WindowText) == QColor(0x80, 0x80, 0x80);
     }
+    return grey;
+}
+
+// The value places whose line in a message's status report ends with " (nicht aktuell)", in
+// the order of kScreenControls; the board info is never marked.
+Marks reportMarks(const test::ShownMessage& message) {
+    static const std::array<QString, oracle::kScreenTexts - 1> lineStarts = {
+        QStringLiteral("Schaltkontakt von 'Device 1' "),
+        QStringLiteral("Schaltkontakt von 'Device 2' "),
+        QStringLiteral("Schaltkontakt von 'Device 3' "),
+        QStringLiteral("Schaltkontakt von 'Device 4' "),
+        QStringLiteral("Messwert von 'Analog 1' "),
+        QStringLiteral("Messwert von 'Analog 2' "),
+        QStringLiteral("Schaltzustand von 'Digital 1' "),
+        QStringLiteral("Schaltzustand von 'Digital 2' ")};
+    Marks marks{};
+    for (QString line : message.text.split(QLatin1Char('\n'))) {
+        line.remove(QLatin1Char('\r'));
+        for (std::size_t i = 0; i < lineStarts.size(); ++i) {
+            if (line.startsWith(lineStarts[i]))
+                marks[i] = line.endsWith(QStringLiteral(" (nicht aktuell)"));
+        }
+    }
+    return marks;
+}
+
+Marks valuePlaces(Marks grey) {
+    grey.back() = false;  // the board info
     return grey;
 }
 
@@ -104,6 +148,7 @@ TEST_P(ProgramOutageTest, KeepsTheLastValuesMarksThemAndNotifiesOnlyWhatIsTrue) 
     program.stepWhenMainWindowIsUp("the board fails", [&] {
         program.moveSlider(1);
         seen.before = readScreen(program);
+        seen.boardBefore = program.board().status().board;
         seen.messagesBefore = program.messages().size();
         seen.clicksBefore = program.clicks();
         for (const std::string& line : c.outage)
@@ -120,6 +165,7 @@ TEST_P(ProgramOutageTest, KeepsTheLastValuesMarksThemAndNotifiesOnlyWhatIsTrue) 
                 EXPECT_EQ(program.tellBoard(c.restore), "ok\n");
             }
             seen.clicksRestored = program.clicks();
+            seen.messagesRestored = program.messages().size();
         });
     program.step(
         "polls once it answers again",
@@ -140,10 +186,22 @@ TEST_P(ProgramOutageTest, KeepsTheLastValuesMarksThemAndNotifiesOnlyWhatIsTrue) 
     EXPECT_EQ(program.run(), 0);
     ASSERT_TRUE(program.stepsDone());
 
-    // While it fails: the values the board last sent, marked as it says, and the title.
-    EXPECT_EQ(joined(seen.under), joined(seen.before));
+    // While it fails: the values the board last sent, or what the replies made of them, marked
+    // as it says, and the title.
+    if (c.everyReply) {
+        oracle::PollTexts texts;
+        for (const oracle::CommandRule& rule : oracle::kCommandRules)
+            texts.emplace(rule.command, *c.everyReply);
+        const oracle::PollProgress before =
+            progressOfTrueReplies(seen.boardBefore, kExchangesPerPoll, oracle::startProgress());
+        EXPECT_EQ(joined(seen.under),
+                  joined(shownTexts(
+                      oracle::progressAfterPoll(oracle::repliedAll(texts), before).screen)));
+    } else {
+        EXPECT_EQ(joined(seen.under), joined(seen.before));
+    }
     EXPECT_EQ(seen.greyUnder, c.grey);
-    EXPECT_EQ(seen.titleUnder.toStdString(), c.titleSilent ? kSilent : kAnswering);
+    EXPECT_EQ(seen.titleUnder.toStdString(), c.title);
 
     // Back: the board's true values, the change made meanwhile among them, nothing grey.
     const oracle::PollProgress truth =
@@ -158,6 +216,21 @@ TEST_P(ProgramOutageTest, KeepsTheLastValuesMarksThemAndNotifiesOnlyWhatIsTrue) 
         std::cout << " " << notice;
     std::cout << "\n";
     EXPECT_EQ(notices, c.notices);
+
+    // Every report marks what the poll before it kept: while it fails the grey values, from the
+    // return on nothing.
+    const auto& messages = program.messages();
+    for (std::size_t i = seen.messagesBefore; i < seen.messagesRestored; ++i)
+        EXPECT_EQ(reportMarks(messages[i]), valuePlaces(c.grey))
+            << notices[i - seen.messagesBefore];
+    const std::size_t returned =
+        seen.messagesBefore +
+        static_cast<std::size_t>(std::distance(
+            notices.begin(), std::ranges::find_if(notices, [](const std::string& notice) {
+                return notice == kBack || notice == kWhole;
+            })));
+    for (std::size_t i = returned; i < messages.size(); ++i)
+        EXPECT_EQ(reportMarks(messages[i]), Marks{}) << notices[i - seen.messagesBefore];
 }
 
 // The change made while the board fails is read only once it answers again.
@@ -170,35 +243,55 @@ std::vector<OutageCase> outageCases() {
          {"fault off", kInputCloses},
          2,
          kAllGrey,
-         true,
+         kSilent,
          "fault none",
          {kLost, kBack, kDigitalClosed}},
-        // Each poll gets the board's texts, then the connection closes.
+        // Each poll gets the board's texts, then the connection closes: no value is read.
         {"ClosedAfterFourCommands",
          {"fault close-after 4", kInputCloses},
          2,
          greyAllBut("Version \\r\\n"),  // the board texts came
-         false,
+         kPartial,
          "fault none",
-         {kDigitalClosed}},
+         {kInPart, kWhole, kDigitalClosed}},
+        // Each poll gets every value but the digital inputs'.
+        {"PortsMuted",
+         {"fault mute GETPORT 1, GETPORT 2", kInputCloses},
+         2,
+         greyBoth("GETPORT 1 \\r\\n", "GETPORT 2 \\r\\n"),
+         kPartial,
+         "fault none",
+         {kInPart, kWhole, kDigitalClosed}},
+        // Every command answered "5": a digital reply that leaves the input as it was, kept like
+        // one that never came; the other values take the "5" as they would any reply.
+        {"GarbledDigitalReply",
+         {"fault reply 5", kInputCloses},
+         2,
+         greyBoth("GETPORT 1 \\r\\n", "GETPORT 2 \\r\\n"),
+         kPartial,
+         "fault none",
+         {"'Analog 1' runter auf 0,02)", "'Analog 2' runter auf 0,02)", kInPart, kWhole,
+          kDigitalClosed, "'Analog 1' hoch auf 2,50)", "'Analog 2' hoch auf 1,00)"},
+         "5"},
         // Each new connection is reset at once: as switched off, but connections are taken.
         {"ResetAtOnce",
          {"fault reset-after 0", kInputCloses},
          2,
          kAllGrey,
-         true,
+         kSilent,
          "fault none",
          {kLost, kBack, kDigitalClosed}},
         // The one row with a silent poll: nine replies' waits, then the link is dropped and the
         // next poll connects again. One silent poll is no outage.
-        {"PowerCutOnce", {"once mute", kInputCloses}, 1, kAllGrey, true, "", {kDigitalClosed}},
+        {"PowerCutOnce", {"once mute", kInputCloses}, 1, kAllGrey, kSilent, "", {kDigitalClosed}},
         // One command unanswered: only its value is kept, and its change comes a poll later. It
-        // is the poll's last command, so that no reply waits behind the late one.
+        // is the poll's last command, so that no reply waits behind the late one. One partial
+        // poll is no outage either.
         {"LastCommandUnanswered",
          {"once late 3000 GETPORT 2", "input 2 open"},
          1,
          greyOnly("GETPORT 2 \\r\\n"),
-         false,
+         kPartial,
          "",
          {"'Digital 2' OFFEN)"}},
     };

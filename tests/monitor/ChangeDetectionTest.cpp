@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "tests/monitor/DetectionFixture.h"
+#include "tests/oracle/BoardRules.h"
 
 namespace torvek {
 namespace {
@@ -212,7 +213,9 @@ TEST_F(ChangeDetectionTest, ChangeDuringAnOutageIsReportedOnceWhenItIsRead) {
 
 struct LinkCase {
     const char* name;
-    const char* polls;  // one character per poll of the loop: '-' no reply at all, 'r' a reply
+    // One character per poll of the loop: 'C' complete, 'P' partial (a value command without a
+    // usable reply), 'S' silent (no reply at all).
+    const char* polls;
     std::vector<std::string> subjectEnds;
 };
 
@@ -221,32 +224,76 @@ void PrintTo(const LinkCase& c, std::ostream* out) {
 }
 
 class LinkNotificationTest : public ChangeDetectionTest,
-                             public testing::WithParamInterface<LinkCase> {};
+                             public testing::WithParamInterface<LinkCase> {
+protected:
+    // The poll as decodePollReplies leaves it: a partial poll here lacks "GETPORT 1".
+    void takePoll(char poll) {
+        const bool silent = poll == 'S';
+        const bool portKept = poll != 'C';
+        state.reach.latestPoll = silent        ? PollAnswer::silent
+                                 : poll == 'P' ? PollAnswer::partial
+                                               : PollAnswer::complete;
+        for (std::size_t output = 0; output < 4; ++output)
+            state.outputs[output].latestReply =
+                silent ? LatestReply::missed : LatestReply::received;
+        state.digitals[0].latestReply = portKept ? LatestReply::missed : LatestReply::received;
+    }
+    // The subjects the rules give for the same polls.
+    static Subjects oracleSubjects(const char* polls) {
+        fake::FakePlatform modelFakes;
+        MonitorState modelState = polledState();
+        oracle::ChangeModel model;
+        model.takeReferences(modelState);
+        Subjects found;
+        for (const char* poll = polls; *poll != '\0'; ++poll) {
+            oracle::InputReplies came;
+            came.digitals[0] = *poll == 'C';
+            came.relays = *poll != 'S';
+            for (const std::string& m :
+                 model.expectedMessages(modelState, modelFakes.clock.now, came, *poll != 'S'))
+                found.push_back(m.substr(0, m.find("\r\r")));
+        }
+        return found;
+    }
+};
 
-TEST_P(LinkNotificationTest, OneWhenLostOneWhenBackNoneForASingleSilentPoll) {
+TEST_P(LinkNotificationTest, AtMostThreeForADegradedStretchAsTheRulesSay) {
     for (const char* poll = GetParam().polls; *poll != '\0'; ++poll) {
-        state.reach.silent = *poll == '-' ? 1 : 0;
+        takePoll(*poll);
         detectBoardLinkChanges(state, fakes.platform);
     }
     Subjects expected;
     for (const std::string& end : GetParam().subjectEnds)
         expected.push_back(stampPrefix + end + ")");
     EXPECT_EQ(subjects(), expected);
+    EXPECT_EQ(oracleSubjects(GetParam().polls), expected) << "the rules disagree with the table";
     expectIdle();
 }
 
 const std::string kLost = "keine Verbindung zum Board";
 const std::string kBack = "Verbindung zum Board wiederhergestellt";
+const std::string kPartial = "Board antwortet unvollst\xE4ndig";
+const std::string kComplete = "Board antwortet wieder vollst\xE4ndig";
 
 INSTANTIATE_TEST_SUITE_P(
     Sequences, LinkNotificationTest,
-    testing::Values(LinkCase{"Answering", "rrrr", {}}, LinkCase{"OneSilentPoll", "r-r-r", {}},
-                    LinkCase{"TwoSilentPolls", "r--", {kLost}},
-                    LinkCase{"LongOutageOnce", "------", {kLost}},
-                    LinkCase{"LostAndBack", "--r", {kLost, kBack}},
-                    LinkCase{"BackOnlyOnce", "--rr-r", {kLost, kBack}},
-                    LinkCase{"TwoOutages", "--r---r", {kLost, kBack, kLost, kBack}},
-                    LinkCase{"TwiceSilentOnceAnswering", "--r--r", {kLost, kBack, kLost, kBack}}),
+    testing::Values(LinkCase{"Answering", "CCCC", {}}, LinkCase{"OneSilentPoll", "CSCSC", {}},
+                    LinkCase{"OnePartialPoll", "CPCPC", {}},
+                    LinkCase{"ALoneDegradedPollAtTheEnd", "CCP", {}},
+                    LinkCase{"TwoSilentPolls", "CSS", {kLost}},
+                    LinkCase{"LongOutageOnce", "SSSSSS", {kLost}},
+                    LinkCase{"LostAndBack", "SSC", {kLost, kBack}},
+                    LinkCase{"BackOnlyOnce", "SSCCSC", {kLost, kBack}},
+                    LinkCase{"TwoOutages", "SSCSSSC", {kLost, kBack, kLost, kBack}},
+                    LinkCase{"TwoPartialPolls", "PP", {kPartial}},
+                    LinkCase{"LongPartialStretchOnce", "PPPPPP", {kPartial}},
+                    LinkCase{"PartialAndComplete", "PPC", {kPartial, kComplete}},
+                    LinkCase{"PartialThenSilentIsLost", "PSS", {kPartial, kLost}},
+                    LinkCase{"SilentThenPartialIsPartial", "SP", {kPartial}},
+                    LinkCase{"LostSwingingToPartialAndBack", "SSPPC", {kLost, kBack}},
+                    LinkCase{"SwingingNeverTwoSilentInARow", "PSPSPS", {kPartial}},
+                    LinkCase{"LostAfterPartialThenBack", "PPSSPC", {kPartial, kLost, kBack}},
+                    LinkCase{"SilentSpellsApartNeverLost", "SPSPC", {kPartial, kComplete}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -95,6 +95,18 @@ struct PollOutcome {
     bool anyReply = true;
 };
 
+PollAnswer answerOf(oracle::PollClass poll) {
+    switch (poll) {
+        case oracle::PollClass::silent:
+            return PollAnswer::silent;
+        case oracle::PollClass::partial:
+            return PollAnswer::partial;
+        case oracle::PollClass::complete:
+            break;
+    }
+    return PollAnswer::complete;
+}
+
 // What one poll leaves: the inputs the rules read and the board texts, never the others. Now
 // and then an input's reply does not come and its value is kept, and now and then no reply
 // comes at all.
@@ -123,8 +135,13 @@ PollOutcome applyPoll(PollGenerator& gen, Board& board, int step) {
         a.display = std::to_string(step % 5) + "," + std::to_string(i) + "\xB0";
         board.values[i] = r.value;
     }
+    outcome.came.relays = !silent && gen.below(5) != 0;
+    for (std::size_t output = 0; output < 4; ++output)
+        s.outputs[output].latestReply =
+            outcome.came.relays ? LatestReply::received : LatestReply::missed;
     outcome.anyReply = !silent;
-    s.reach.silent = silent ? 1 : 0;
+    // As the poll judges itself; its own test holds that judgement to the rules.
+    s.reach.latestPoll = answerOf(oracle::classOf(outcome.came, outcome.anyReply));
     if (!silent) {
         s.board.versionText = gen.boardText("V1.0");
         s.board.ipText = gen.boardText("127.0.0.1");

@@ -26,14 +26,18 @@ const char* nameOf(NotificationKind kind) {
             return "statusRequest";
         case NotificationKind::boardLost:
             return "boardLost";
+        case NotificationKind::boardPartial:
+            return "boardPartial";
         case NotificationKind::boardBack:
             return "boardBack";
+        case NotificationKind::boardComplete:
+            return "boardComplete";
     }
     return "?";
 }
 
 // The subject as it stands, the body's first line without the status report; urgent and kept
-// only for the board's loss, which the board's return replaces.
+// only for a degraded board (lost, or answering in part), which its return replaces.
 TEST(DesktopNotice, TakesSubjectAndEventSentenceUrgencyAndReplacementByKind) {
     struct Case {
         NotificationKind kind;
@@ -51,8 +55,12 @@ TEST(DesktopNotice, TakesSubjectAndEventSentenceUrgencyAndReplacementByKind) {
          NoticeReplacement::none},
         {NotificationKind::boardLost, "keine Verbindung zum Board\n" + report,
          "keine Verbindung zum Board", 2, NoticeReplacement::keep},
+        {NotificationKind::boardPartial, "Am 05.03.2012 nicht auf jeden Befehl!\r\n" + report,
+         "Am 05.03.2012 nicht auf jeden Befehl!", 2, NoticeReplacement::keep},
         {NotificationKind::boardBack, "Verbindung zum Board wiederhergestellt\r" + report,
          "Verbindung zum Board wiederhergestellt", 1, NoticeReplacement::replaceKept},
+        {NotificationKind::boardComplete, "wieder auf jeden Befehl\r\n" + report,
+         "wieder auf jeden Befehl", 1, NoticeReplacement::replaceKept},
         // The same text under another kind: the kind decides, not the words.
         {NotificationKind::digitalChange, "keine Verbindung zum Board\r\n",
          "keine Verbindung zum Board", 1, NoticeReplacement::none},
@@ -75,24 +83,32 @@ TEST(DesktopNotice, TakesSubjectAndEventSentenceUrgencyAndReplacementByKind) {
 }
 
 // The desktop gets a notification only when it is presented, the poll's judgement sent it
-// there, and the operator did not ask for it; the window opens in every such case, after it.
+// there, and the operator did not ask for it; the window opens in every such case, after it. A
+// return that is not handed on closes the kept notice of the board's trouble instead.
 TEST(DesktopNotice, DispatchHandsOnWhatIsPresentedAndJudgedAndNotAskedFor) {
     struct Case {
         NotificationKind kind;
         std::int32_t toDesktop;
         std::int32_t mailEnabled;
         bool sent;
+        bool closesKept = false;
     };
     const Case cases[] = {
         {NotificationKind::digitalChange, 1, 1, true},
         {NotificationKind::analogChange, 1, 1, true},
         {NotificationKind::boardLost, 1, 1, true},
+        {NotificationKind::boardPartial, 1, 1, true},
         {NotificationKind::boardBack, 1, 1, true},
+        {NotificationKind::boardComplete, 1, 1, true},
         {NotificationKind::statusRequest, 1, 1, false},
         {NotificationKind::digitalChange, 0, 1, false},
         {NotificationKind::digitalChange, 2, 1, false},
         {NotificationKind::digitalChange, 1, 0, false},
         {NotificationKind::digitalChange, 1, 2, false},
+        {NotificationKind::boardLost, 0, 1, false},
+        {NotificationKind::boardBack, 0, 1, false, true},
+        {NotificationKind::boardComplete, 0, 1, false, true},
+        {NotificationKind::boardBack, 1, 0, false, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(nameOf(c.kind)) + " toDesktop " + std::to_string(c.toDesktop) +
@@ -111,6 +127,7 @@ TEST(DesktopNotice, DispatchHandsOnWhatIsPresentedAndJudgedAndNotAskedFor) {
         state.notification.toDesktop = c.toDesktop;
         dispatchNotification(state, fakes.platform);
         ASSERT_EQ(fakes.desktop.sent.size(), c.sent ? 1u : 0u);
+        EXPECT_EQ(fakes.desktop.closeKeptCalls, c.closesKept ? 1 : 0);
         EXPECT_EQ(fakes.ui.messages.size(), c.mailEnabled == 1 ? 1u : 0u);
         if (c.sent) {
             EXPECT_EQ(fakes.desktop.sent[0].summary, "Betreff");

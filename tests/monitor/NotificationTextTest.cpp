@@ -13,7 +13,9 @@
 namespace torvek {
 namespace {
 
+using test::kKeptMark;
 using test::polledReport;
+using test::ReportValues;
 
 struct TextCase {
     const char* name;
@@ -29,15 +31,34 @@ void runDetection(MonitorState& state, Platform& platform) {
     detectAnalogChanges(state, platform);
 }
 
+// Every value the poll reads kept, as after a poll without a reply.
+void keepEveryPolledValue(MonitorState& s) {
+    for (std::size_t i = 0; i < 4; ++i)
+        s.outputs[i].latestReply = LatestReply::missed;
+    for (std::size_t i = 0; i < 2; ++i) {
+        s.digitals[i].latestReply = LatestReply::missed;
+        s.analogs[i].latestReply = LatestReply::missed;
+    }
+}
+
 // The second poll of the loop in a row without a reply.
 void loseTheBoard(MonitorState& s) {
-    s.reach.silent = 1;
+    s.reach.latestPoll = PollAnswer::silent;
+    s.reach.degradedLoopPolls = 1;
     s.reach.silentLoopPolls = 1;
-    for (DigitalChannel& input : s.digitals)
-        input.latestReply = LatestReply::missed;
-    for (AnalogChannel& input : s.analogs)
-        input.latestReply = LatestReply::missed;
+    keepEveryPolledValue(s);
 }
+
+// The second poll in a row in which "GETPORT 1" and "GETPORT 2" got no usable reply.
+void portsUnanswered(MonitorState& s) {
+    s.reach.latestPoll = PollAnswer::partial;
+    s.reach.degradedLoopPolls = 1;
+    s.digitals[0].latestReply = LatestReply::missed;
+    s.digitals[1].latestReply = LatestReply::missed;
+}
+
+const ReportValues kEveryPolledValueKept{
+    .relaysMark = kKeptMark, .analogsMark = kKeptMark, .digitalsMark = kKeptMark};
 
 const TextCase textCases[] = {
     {"DigitalInput1Opens", [](MonitorState& s) { s.digitals[0].status = "OFFEN"; }, runDetection,
@@ -73,19 +94,41 @@ const TextCase textCases[] = {
          polledReport({.analog2 = "0,00"})},
     {"MailButton", [](MonitorState&) {}, composeStatusNotification,
      "AVR-NET-IO (05.03.2012 / 14:07:09 - Status)\r\r" + polledReport()},
-    {"MailButtonWhileTheBoardIsSilent", [](MonitorState& s) { s.reach.silent = 1; },
+    {"MailButtonWhileTheBoardIsSilent",
+     [](MonitorState& s) {
+         s.reach.latestPoll = PollAnswer::silent;
+         keepEveryPolledValue(s);
+     },
      composeStatusNotification,
      "AVR-NET-IO (05.03.2012 / 14:07:09 - Status, keine Verbindung zum Board)\r\r" +
-         polledReport()},
-    // The report shows the values kept from before the board went silent.
+         polledReport(kEveryPolledValueKept)},
+    {"MailButtonWhileTheBoardAnswersInPart",
+     [](MonitorState& s) {
+         portsUnanswered(s);
+         s.reach.degradedLoopPolls = 0;
+     },
+     composeStatusNotification,
+     "AVR-NET-IO (05.03.2012 / 14:07:09 - Status, Board antwortet unvollst\xE4ndig)\r\r" +
+         polledReport({.digitalsMark = kKeptMark})},
+    // The report shows the values kept from before the board went silent, marked as such.
     {"BoardLost", loseTheBoard, runDetection,
      "AVR-NET-IO (05.03.2012 / 14:07:09 - keine Verbindung zum Board)\r\r"
      "Am 05.03.2012 um 14:07:09 hat das AVR-NET-IO-Board auf zwei Abfragen nacheinander nicht "
      "geantwortet!\r\n\r\n" +
-         polledReport()},
+         polledReport(kEveryPolledValueKept)},
+    {"BoardAnswersInPart", portsUnanswered, runDetection,
+     "AVR-NET-IO (05.03.2012 / 14:07:09 - Board antwortet unvollst\xE4ndig)\r\r"
+     "Am 05.03.2012 um 14:07:09 hat das AVR-NET-IO-Board auf zwei Abfragen nacheinander nicht "
+     "auf jeden Befehl geantwortet!\r\n\r\n" +
+         polledReport({.digitalsMark = kKeptMark})},
     {"BoardBack", [](MonitorState& s) { s.reach.lossNotified = 1; }, runDetection,
      "AVR-NET-IO (05.03.2012 / 14:07:09 - Verbindung zum Board wiederhergestellt)\r\r"
      "Am 05.03.2012 um 14:07:09 hat das AVR-NET-IO-Board wieder geantwortet!\r\n\r\n" +
+         polledReport()},
+    {"BoardCompleteAgain", [](MonitorState& s) { s.reach.partialNotified = 1; }, runDetection,
+     "AVR-NET-IO (05.03.2012 / 14:07:09 - Board antwortet wieder vollst\xE4ndig)\r\r"
+     "Am 05.03.2012 um 14:07:09 hat das AVR-NET-IO-Board wieder auf jeden Befehl "
+     "geantwortet!\r\n\r\n" +
          polledReport()},
 };
 

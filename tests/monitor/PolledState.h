@@ -48,32 +48,39 @@ struct ReportValues {
     std::string_view digital2 = "OFFEN";
     std::string_view analog1 = "2,50";
     std::string_view analog2 = "1,00";
+    // What ends the lines of relays 1 to 4, of analog inputs 1 and 2, of digital inputs 1 and 2:
+    // " (nicht aktuell)" where the latest poll kept them.
+    std::string_view relaysMark = "";
+    std::string_view analogsMark = "";
+    std::string_view digitalsMark = "";
 };
 
+inline constexpr std::string_view kKeptMark = " (nicht aktuell)";
+
 inline std::string polledReport(const ReportValues& v = {}) {
-    return std::string(
-               "AVR-NET-IO 1.03\r\n"
-               "\r\nIP-Adresse: 192.168.1.90\r\n"
-               "Gateway: 192.168.1.1\r\n"
-               "Subnetz: 255.255.255.0\r\n"
-               "\r\nSchaltkontakt von 'Device 1' = Status: GESCHLOSSEN"
-               "\r\nSchaltkontakt von 'Device 2' = Status: OFFEN"
-               "\r\nSchaltkontakt von 'Device 3' = Status: OFFEN"
-               "\r\nSchaltkontakt von 'Device 4' = Status: GESCHLOSSEN"
-               "\r\nSchaltkontakt von 'Device 5' = Status: ---"
-               "\r\nSchaltkontakt von 'Device 6' = Status: ---"
-               "\r\nSchaltkontakt von 'Device 7' = Status: ---"
-               "\r\nSchaltkontakt von 'Device 8' = Status: ---"
-               "\r\n\r\n"
-               "Messwert von 'Analog 1' = ") +
-           std::string(v.analog1) + " Volt\r\nMesswert von 'Analog 2' = " + std::string(v.analog2) +
-           " Volt"
+    const std::string relays(v.relaysMark), analogs(v.analogsMark), digitals(v.digitalsMark);
+    return "AVR-NET-IO 1.03\r\n"
+           "\r\nIP-Adresse: 192.168.1.90\r\n"
+           "Gateway: 192.168.1.1\r\n"
+           "Subnetz: 255.255.255.0\r\n"
+           "\r\nSchaltkontakt von 'Device 1' = Status: GESCHLOSSEN" +
+           relays + "\r\nSchaltkontakt von 'Device 2' = Status: OFFEN" + relays +
+           "\r\nSchaltkontakt von 'Device 3' = Status: OFFEN" + relays +
+           "\r\nSchaltkontakt von 'Device 4' = Status: GESCHLOSSEN" + relays +
+           "\r\nSchaltkontakt von 'Device 5' = Status: ---"
+           "\r\nSchaltkontakt von 'Device 6' = Status: ---"
+           "\r\nSchaltkontakt von 'Device 7' = Status: ---"
+           "\r\nSchaltkontakt von 'Device 8' = Status: ---"
+           "\r\n\r\n"
+           "Messwert von 'Analog 1' = " +
+           std::string(v.analog1) + " Volt" + analogs +
+           "\r\nMesswert von 'Analog 2' = " + std::string(v.analog2) + " Volt" + analogs +
            "\r\nMesswert von 'Analog 3' = --.-- Volt"
            "\r\nMesswert von 'Analog 4' = --.-- Volt"
            "\r\n\r\n"
            "Schaltzustand von 'Digital 1' = Status: " +
-           std::string(v.digital1) +
-           "\r\nSchaltzustand von 'Digital 2' = Status: " + std::string(v.digital2) +
+           std::string(v.digital1) + digitals +
+           "\r\nSchaltzustand von 'Digital 2' = Status: " + std::string(v.digital2) + digitals +
            "\r\nSchaltzustand von 'Digital 3' = Status: ---"
            "\r\nSchaltzustand von 'Digital 4' = Status: ---"
            "\r\n";

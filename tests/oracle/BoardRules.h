@@ -72,8 +72,24 @@ struct Screen {
 std::array<std::string, kScreenTexts> screenTexts(const Screen& screen);
 // The board information before the board has sent any of its texts.
 std::string boardInfoStartText();
+// How a poll answered, judged on the commands that read values (relays, analog and digital
+// inputs; the board's four settings do not count): complete when each of them got a usable reply,
+// silent when no command at all got a reply, partial otherwise.
+enum class PollClass { complete, partial, silent };
 // The main window's title after a poll.
-std::string mainWindowTitle(bool anyReply);
+std::string mainWindowTitle(PollClass poll);
+// The program's own judgement of a poll, to compare with the rules'.
+constexpr PollClass classOf(PollAnswer answer) {
+    switch (answer) {
+        case PollAnswer::silent:
+            return PollClass::silent;
+        case PollAnswer::partial:
+            return PollClass::partial;
+        case PollAnswer::complete:
+            break;
+    }
+    return PollClass::complete;
+}
 
 // The bytes of one receive as the program takes them: cut before the first zero byte.
 std::string receivedText(std::string_view bytes);
@@ -81,6 +97,9 @@ std::string relayStatus(std::string_view statusReply, int output);
 std::string analogDisplay(std::string_view reply);
 // The first character decides; 2 to 9 keep what the input showed before.
 std::string digitalStatus(std::string_view reply, const std::string& before);
+// Whether a reply that came sets what its command decides: all do but a digital input's whose
+// first character is 2 to 9, which leaves the input as it was, kept like a reply that never came.
+bool usableReply(std::string_view command, std::string_view text);
 std::string boardInfoText(std::string_view version, std::string_view ip, std::string_view gateway,
                           std::string_view mask);
 // The value of a reading that the change detection compares.
@@ -123,17 +142,30 @@ constexpr std::array<bool, 4> polledInputs(Decodes decodes) {
     return polled;
 }
 
-// Which inputs' replies came in a poll; by default every input the rules read.
+// Which values got a usable reply in a poll; by default every one the rules read.
 struct InputReplies {
     std::array<bool, 4> digitals = polledInputs(Decodes::digital);
     std::array<bool, 4> analogs = polledInputs(Decodes::analog);
+    bool relays = true;
 };
+// What a receipt gave: usable replies by value, and whether any command got a reply at all.
+InputReplies usableReplies(const PollReceipt& receipt);
+bool anyReply(const PollReceipt& receipt);
+PollClass classOf(const InputReplies& came, bool anyReply);
+
+// The status report as it ends every notification: a line whose value the poll asked for and
+// kept ends with " (nicht aktuell)".
+std::string statusReport(const MonitorState& s, const InputReplies& came);
 
 // Which notifications a poll of the loop presents, in which order and with which texts, and
 // where the references stand afterwards. The model keeps references of its own: only an input
-// whose reply came is compared, and its first reply becomes its reference silently. The board's
-// link gives one notification at the second poll in a row without any reply, and one at the
-// first reply after it, before the inputs' own.
+// whose usable reply came is compared, and its first reply becomes its reference silently.
+// Before the inputs' own, the board's link: a degraded stretch is a run of polls that are not
+// complete. At its second poll: "keine Verbindung zum Board" when both were silent, else "Board
+// antwortet unvollständig"; later, once, "keine Verbindung zum Board" at two silent polls in a
+// row if that was not told yet; at the first complete poll "Verbindung zum Board
+// wiederhergestellt" if it was, else "Board antwortet wieder vollständig" if partial answers
+// were told, else nothing.
 class ChangeModel {
 public:
     // After the initial poll: the inputs whose reply came have a reference.
@@ -151,10 +183,11 @@ private:
     std::array<bool, 4> hasRawRef_{};
     std::array<bool, 4> hasStatusRef_{};
     std::array<std::string, 2> stamp_;
-    int silentPolls_ = 0;
-    bool lossNotified_ = false;
+    std::string stretch_;  // the classes of the degraded stretch's polls: 'P' or 'S' each
+    bool lossTold_ = false;
+    bool partialTold_ = false;
 
-    void linkEvent(bool anyReply, std::vector<std::string>& events);
+    void linkEvent(PollClass poll, std::vector<std::string>& events);
     void digitalEvent(const MonitorState& s, int i, std::vector<std::string>& events);
     void analogEvent(const MonitorState& s, int i, std::vector<std::string>& events);
 };

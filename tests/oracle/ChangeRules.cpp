@@ -14,26 +14,6 @@ std::array<std::string, 2> stampOf(const LocalDateTime& t) {
     return {date, time};
 }
 
-std::string reportOf(const MonitorState& s) {
-    std::vector<std::string> lines;
-    for (const OutputChannel& o : s.outputs) {
-        lines.push_back("Schaltkontakt von '" + o.name + "' = Status: " + o.status);
-    }
-    lines.emplace_back();
-    for (const AnalogChannel& a : s.analogs) {
-        lines.push_back("Messwert von '" + a.name + "' = " + a.display + " " + a.unit);
-    }
-    lines.emplace_back();
-    for (const DigitalChannel& d : s.digitals) {
-        lines.push_back("Schaltzustand von '" + d.name + "' = Status: " + d.status);
-    }
-    std::string text = s.board.versionText + "\r\nIP-Adresse: " + s.board.ipText +
-                       "Gateway: " + s.board.gatewayText + "Subnetz: " + s.board.maskText;
-    for (const std::string& line : lines)
-        text += "\r\n" + line;
-    return text + "\r\n";
-}
-
 // A reply that never came compares nothing; the first that comes becomes the reference.
 bool compared(bool came, bool& hasReference, std::string& reference, const std::string& current) {
     if (!came) return false;
@@ -43,7 +23,41 @@ bool compared(bool came, bool& hasReference, std::string& reference, const std::
     return false;
 }
 
+const std::string kKept = " (nicht aktuell)";
+
+std::string kept(bool polled, bool came) {
+    return polled && !came ? kKept : "";
+}
+
 }  // namespace
+
+std::string statusReport(const MonitorState& s, const InputReplies& came) {
+    const std::array<bool, 4> polledAnalogs = polledInputs(Decodes::analog);
+    const std::array<bool, 4> polledDigitals = polledInputs(Decodes::digital);
+    std::vector<std::string> lines;
+    for (std::size_t i = 0; i < s.outputs.size(); ++i) {
+        const OutputChannel& o = s.outputs[i];
+        lines.push_back("Schaltkontakt von '" + o.name + "' = Status: " + o.status +
+                        kept(i < 4, came.relays));
+    }
+    lines.emplace_back();
+    for (std::size_t i = 0; i < s.analogs.size(); ++i) {
+        const AnalogChannel& a = s.analogs[i];
+        lines.push_back("Messwert von '" + a.name + "' = " + a.display + " " + a.unit +
+                        kept(polledAnalogs[i], came.analogs[i]));
+    }
+    lines.emplace_back();
+    for (std::size_t i = 0; i < s.digitals.size(); ++i) {
+        const DigitalChannel& d = s.digitals[i];
+        lines.push_back("Schaltzustand von '" + d.name + "' = Status: " + d.status +
+                        kept(polledDigitals[i], came.digitals[i]));
+    }
+    std::string text = s.board.versionText + "\r\nIP-Adresse: " + s.board.ipText +
+                       "Gateway: " + s.board.gatewayText + "Subnetz: " + s.board.maskText;
+    for (const std::string& line : lines)
+        text += "\r\n" + line;
+    return text + "\r\n";
+}
 
 void ChangeModel::takeReferences(const MonitorState& s, const InputReplies& came) {
     for (std::size_t i = 0; i < 4; ++i) {
@@ -57,9 +71,9 @@ void ChangeModel::takeReferences(const MonitorState& s, const InputReplies& came
 std::vector<std::string> ChangeModel::expectedMessages(const MonitorState& s,
                                                        const LocalDateTime& now,
                                                        const InputReplies& came, bool anyReply) {
-    const std::string report = reportOf(s);
+    const std::string report = statusReport(s, came);
     std::vector<std::string> events;
-    linkEvent(anyReply, events);
+    linkEvent(classOf(came, anyReply), events);
     for (std::size_t i = 0; i < 4; ++i) {
         if (compared(came.digitals[i], hasStatusRef_[i], statusRef_[i], s.digitals[i].status))
             digitalEvent(s, static_cast<int>(i), events);
@@ -98,22 +112,37 @@ std::string ChangeModel::mismatch(const MonitorState& s) const {
 }
 
 // An event as "<subject part>|<body part after the time>".
-void ChangeModel::linkEvent(bool anyReply, std::vector<std::string>& events) {
-    if (anyReply) {
-        silentPolls_ = 0;
-        if (lossNotified_) {
+void ChangeModel::linkEvent(PollClass poll, std::vector<std::string>& events) {
+    const std::string lost =
+        "keine Verbindung zum Board| hat das AVR-NET-IO-Board auf zwei Abfragen nacheinander "
+        "nicht geantwortet!\r\n\r\n";
+    if (poll == PollClass::complete) {
+        if (lossTold_) {
             events.emplace_back(
                 "Verbindung zum Board wiederhergestellt| hat das AVR-NET-IO-Board wieder "
                 "geantwortet!\r\n\r\n");
+        } else if (partialTold_) {
+            events.emplace_back(
+                "Board antwortet wieder vollst\xE4ndig| hat das AVR-NET-IO-Board wieder auf "
+                "jeden Befehl geantwortet!\r\n\r\n");
         }
-        lossNotified_ = false;
+        stretch_.clear();
+        lossTold_ = partialTold_ = false;
         return;
     }
-    if (++silentPolls_ < 2 || lossNotified_) return;
-    lossNotified_ = true;
-    events.emplace_back(
-        "keine Verbindung zum Board| hat das AVR-NET-IO-Board auf zwei Abfragen nacheinander "
-        "nicht geantwortet!\r\n\r\n");
+    stretch_ += poll == PollClass::silent ? 'S' : 'P';
+    if (stretch_ == "SS") {
+        lossTold_ = true;
+        events.push_back(lost);
+    } else if (stretch_.size() == 2) {
+        partialTold_ = true;
+        events.emplace_back(
+            "Board antwortet unvollst\xE4ndig| hat das AVR-NET-IO-Board auf zwei Abfragen "
+            "nacheinander nicht auf jeden Befehl geantwortet!\r\n\r\n");
+    } else if (stretch_.size() > 2 && stretch_.ends_with("SS") && !lossTold_) {
+        lossTold_ = true;
+        events.push_back(lost);
+    }
 }
 
 void ChangeModel::digitalEvent(const MonitorState& s, int i, std::vector<std::string>& events) {

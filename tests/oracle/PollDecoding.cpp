@@ -164,9 +164,51 @@ std::string boardInfoStartText() {
            "Einstellungen:\rBoard-IP: ---\rSubnetz: ---\rGateway: ---";
 }
 
-std::string mainWindowTitle(bool anyReply) {
-    return anyReply ? "AVR-NET-IO-Torvek V1.1"
-                    : "AVR-NET-IO-Torvek V1.1 - keine Verbindung zum Board";
+std::string mainWindowTitle(PollClass poll) {
+    switch (poll) {
+        case PollClass::silent:
+            return "AVR-NET-IO-Torvek V1.1 - keine Verbindung zum Board";
+        case PollClass::partial:
+            return "AVR-NET-IO-Torvek V1.1 - Board antwortet unvollst\xE4ndig";
+        case PollClass::complete:
+            break;
+    }
+    return "AVR-NET-IO-Torvek V1.1";
+}
+
+bool usableReply(std::string_view command, std::string_view text) {
+    if (ruleOf(command).decodes != Decodes::digital || text.empty()) return true;
+    return text.front() < '2' || text.front() > '9';
+}
+
+InputReplies usableReplies(const PollReceipt& receipt) {
+    InputReplies came;
+    came.digitals.fill(false);
+    came.analogs.fill(false);
+    came.relays = false;
+    for (const CommandRule& rule : kCommandRules) {
+        const auto outcome = receipt.find(rule.command);
+        const bool usable = outcome != receipt.end() && outcome->second &&
+                            usableReply(rule.command, *outcome->second);
+        if (rule.decodes == Decodes::relays) came.relays = usable;
+        if (rule.decodes == Decodes::analog) came.analogs.at(rule.index) = usable;
+        if (rule.decodes == Decodes::digital) came.digitals.at(rule.index) = usable;
+    }
+    return came;
+}
+
+bool anyReply(const PollReceipt& receipt) {
+    return std::ranges::any_of(receipt, [](const auto& reply) { return reply.second.has_value(); });
+}
+
+PollClass classOf(const InputReplies& came, bool anyReply) {
+    if (!anyReply) return PollClass::silent;
+    bool complete = came.relays;
+    for (std::size_t i = 0; i < 4; ++i) {
+        complete = complete && (came.digitals[i] || !polledInputs(Decodes::digital)[i]) &&
+                   (came.analogs[i] || !polledInputs(Decodes::analog)[i]);
+    }
+    return complete ? PollClass::complete : PollClass::partial;
 }
 
 namespace {
@@ -233,7 +275,7 @@ bool takeReply(PollProgress& poll, std::string_view command, const std::string& 
         poll.anyTextReceived = true;
         return takeSetting(poll);
     }
-    markDecided(poll, command, false);
+    markDecided(poll, command, !usableReply(command, text));
     switch (rule.decodes) {
         case Decodes::relays:
             for (int output = 1; output <= 4; ++output)
