@@ -11,6 +11,7 @@
 #include <QTimer>
 #include <QVariantMap>
 #include <algorithm>
+#include <chrono>
 #include <deque>
 #include <optional>
 #include <variant>
@@ -24,11 +25,9 @@ namespace {
 // A service that answers later than this is taken as one that failed; the notice stays shown.
 constexpr int kCallTimeoutMs = 10000;
 const QString kConnectionName = QStringLiteral("torvek-desktop-notifications");
-// How long the end of the program gives a close of the kept notice to reach the bus.
-constexpr int kEndBusWaitMs = 200;
-// How long the end waits for the thread; only one held in a connection attempt takes longer
-// than the bus's share.
-constexpr int kEndThreadWaitMs = 1000;
+// How long the end waits at least for the thread; only one held in a connection attempt takes
+// longer than the bus's share.
+constexpr std::chrono::milliseconds kEndThreadWait{1000};
 
 QString escapedMarkup(const QString& text) {
     QString escaped = text;
@@ -85,7 +84,8 @@ QString sessionBusAddress() {
 // Lives on its own thread; everything below runs there, one notice after the other.
 class DbusNotifier::BusSide {
 public:
-    explicit BusSide(NotifierNames names) : names_(std::move(names)) {
+    BusSide(NotifierNames names, std::chrono::milliseconds endBusWait)
+        : names_(std::move(names)), endBusWait_(endBusWait) {
         thread_.setObjectName(QStringLiteral("desktop notifications"));
         context_.moveToThread(&thread_);
         thread_.start();
@@ -94,12 +94,12 @@ public:
     // The end, behind everything posted before it. False when the thread is still inside a
     // connection attempt after the end's wait.
     bool stop() {
-        const QDeadlineTimer busDeadline(kEndBusWaitMs);
+        const QDeadlineTimer busDeadline(endBusWait_);
         if (!QMetaObject::invokeMethod(
                 &context_, [this, busDeadline] { finish(busDeadline); }, Qt::QueuedConnection)) {
             thread_.quit();
         }
-        if (!thread_.wait(QDeadlineTimer(kEndThreadWaitMs))) return false;
+        if (!thread_.wait(QDeadlineTimer(std::max(endBusWait_, kEndThreadWait)))) return false;
         if (bus_) {
             bus_.reset();
             QDBusConnection::disconnectFromBus(kConnectionName);
@@ -227,6 +227,7 @@ private:
     }
 
     const NotifierNames names_;
+    const std::chrono::milliseconds endBusWait_;
     QThread thread_;
     QObject context_;
     bool triedBus_ = false;
@@ -239,8 +240,8 @@ private:
     bool ending_ = false;
 };
 
-DbusNotifier::DbusNotifier(NotifierNames names)
-    : bus_(std::make_unique<BusSide>(std::move(names))) {}
+DbusNotifier::DbusNotifier(NotifierNames names, std::chrono::milliseconds endBusWait)
+    : bus_(std::make_unique<BusSide>(std::move(names), endBusWait)) {}
 
 DbusNotifier::~DbusNotifier() {
     // A thread held in a connection attempt to a bus that never answers is left to the end of
