@@ -148,6 +148,7 @@ private:
     }
 
     void send(const DesktopNotice& notice) {
+        // A notice for the kept one's place waits for its id, if that is on its way.
         if (notice.replacement != NoticeReplacement::none && keptUnderWay_) {
             waiting_.emplace_back(notice);
             return;
