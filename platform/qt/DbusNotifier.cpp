@@ -8,9 +8,13 @@
 #include <QObject>
 #include <QStringList>
 #include <QThread>
+#include <QTimer>
 #include <QVariantMap>
+#include <algorithm>
+#include <chrono>
+#include <deque>
 #include <optional>
-#include <vector>
+#include <variant>
 
 #include "platform/qt/Cp1252.h"
 
@@ -21,8 +25,9 @@ namespace {
 // A service that answers later than this is taken as one that failed; the notice stays shown.
 constexpr int kCallTimeoutMs = 10000;
 const QString kConnectionName = QStringLiteral("torvek-desktop-notifications");
-// How long the end of the program waits for the thread to finish what it is doing.
-constexpr int kEndWaitMs = 1000;
+// How long the end waits at least for the thread; only one held in a connection attempt takes
+// longer than the bus's share.
+constexpr std::chrono::milliseconds kEndThreadWait{1000};
 
 QString escapedMarkup(const QString& text) {
     QString escaped = text;
@@ -30,6 +35,22 @@ QString escapedMarkup(const QString& text) {
     escaped.replace(QLatin1Char('<'), QLatin1String("&lt;"));
     escaped.replace(QLatin1Char('>'), QLatin1String("&gt;"));
     return escaped;
+}
+
+QDBusMessage closeCall(uint id) {
+    QDBusMessage call = QDBusMessage::createMethodCall(
+        QStringLiteral("org.freedesktop.Notifications"),
+        QStringLiteral("/org/freedesktop/Notifications"),
+        QStringLiteral("org.freedesktop.Notifications"), QStringLiteral("CloseNotification"));
+    call << id;
+    return call;
+}
+
+// A call the bus daemon itself answers.
+QDBusMessage pingCall() {
+    return QDBusMessage::createMethodCall(
+        QStringLiteral("org.freedesktop.DBus"), QStringLiteral("/org/freedesktop/DBus"),
+        QStringLiteral("org.freedesktop.DBus.Peer"), QStringLiteral("Ping"));
 }
 
 }  // namespace
@@ -63,16 +84,22 @@ QString sessionBusAddress() {
 // Lives on its own thread; everything below runs there, one notice after the other.
 class DbusNotifier::BusSide {
 public:
-    explicit BusSide(NotifierNames names) : names_(std::move(names)) {
+    BusSide(NotifierNames names, std::chrono::milliseconds endBusWait)
+        : names_(std::move(names)), endBusWait_(endBusWait) {
         thread_.setObjectName(QStringLiteral("desktop notifications"));
         context_.moveToThread(&thread_);
         thread_.start();
     }
 
-    // False when the thread is still inside a connection attempt after the end's wait.
+    // The end, behind everything posted before it. False when the thread is still inside a
+    // connection attempt after the end's wait.
     bool stop() {
-        thread_.quit();
-        if (!thread_.wait(QDeadlineTimer(kEndWaitMs))) return false;
+        const QDeadlineTimer busDeadline(endBusWait_);
+        if (!QMetaObject::invokeMethod(
+                &context_, [this, busDeadline] { finish(busDeadline); }, Qt::QueuedConnection)) {
+            thread_.quit();
+        }
+        if (!thread_.wait(QDeadlineTimer(std::max(endBusWait_, kEndThreadWait)))) return false;
         if (bus_) {
             bus_.reset();
             QDBusConnection::disconnectFromBus(kConnectionName);
@@ -91,6 +118,10 @@ public:
     }
 
 private:
+    struct CloseKept {};
+    // What needs the kept notice's id, held in its order while that id is on its way.
+    using KeptStep = std::variant<DesktopNotice, CloseKept>;
+
     // Connects on the first notice: with notifications switched off the bus is never touched.
     std::optional<QDBusConnection>& bus() {
         if (!triedBus_) {
@@ -105,10 +136,21 @@ private:
         return bus_;
     }
 
+    // Runs then on this thread when the call has its reply, an error or its timeout.
+    template <typename Then>
+    void whenAnswered(const QDBusPendingCall& call, Then then) {
+        auto* watcher = new QDBusPendingCallWatcher(call, &context_);
+        QObject::connect(watcher, &QDBusPendingCallWatcher::finished, &context_,
+                         [then](QDBusPendingCallWatcher* finished) {
+                             finished->deleteLater();
+                             then(*finished);
+                         });
+    }
+
     void send(const DesktopNotice& notice) {
-        // A notice that takes the kept one's place waits for its id, if that is on its way.
+        // A notice for the kept one's place waits for its id, if that is on its way.
         if (notice.replacement != NoticeReplacement::none && keptUnderWay_) {
-            waiting_.push_back(notice);
+            waiting_.emplace_back(notice);
             return;
         }
         if (!bus()) return;
@@ -117,63 +159,94 @@ private:
         if (takesKeptPlace) keptId_ = 0;
         const QDBusPendingCall call =
             bus_->asyncCall(notifyCall(notice, replaces, names_), kCallTimeoutMs);
-        auto* watcher = new QDBusPendingCallWatcher(call, &context_);
-        const bool keep = notice.replacement == NoticeReplacement::keep;
-        if (keep) keptUnderWay_ = true;
-        QObject::connect(watcher, &QDBusPendingCallWatcher::finished, &context_,
-                         [this, keep](QDBusPendingCallWatcher* finished) {
-                             finished->deleteLater();
-                             if (keep) takeKeptId(QDBusPendingReply<uint>(*finished));
-                         });
+        if (notice.replacement != NoticeReplacement::keep) return;
+        keptUnderWay_ = true;
+        whenAnswered(call, [this](const QDBusPendingCall& answered) {
+            takeKeptId(QDBusPendingReply<uint>(answered));
+        });
     }
 
     void closeKept() {
         if (keptUnderWay_) {
-            closeWhenKept_ = true;
+            waiting_.emplace_back(CloseKept{});
             return;
         }
-        if (keptId_ == 0 || !bus()) return;
-        QDBusMessage call = QDBusMessage::createMethodCall(
-            QStringLiteral("org.freedesktop.Notifications"),
-            QStringLiteral("/org/freedesktop/Notifications"),
-            QStringLiteral("org.freedesktop.Notifications"), QStringLiteral("CloseNotification"));
-        call << keptId_;
+        if (keptId_ == 0) return;  // and with an id there is a bus
+        bus_->asyncCall(closeCall(keptId_), kCallTimeoutMs);
         keptId_ = 0;
-        bus_->asyncCall(call, kCallTimeoutMs);
+        closeSinceFlush_ = true;
+        if (ending_) flush();
     }
 
     void takeKeptId(const QDBusPendingReply<uint>& reply) {
         keptUnderWay_ = false;
         keptId_ = reply.isValid() ? reply.value() : 0;
-        // What came meanwhile, in its order: a later notice replaces this one, a close ends it.
+        // What came meanwhile, in its order, until a notice is kept anew and its id awaited.
         while (!waiting_.empty() && !keptUnderWay_) {
-            const DesktopNotice next = waiting_.front();
-            waiting_.erase(waiting_.begin());
-            send(next);
+            const KeptStep next = std::move(waiting_.front());
+            waiting_.pop_front();
+            if (const auto* notice = std::get_if<DesktopNotice>(&next)) {
+                send(*notice);
+            } else {
+                closeKept();
+            }
         }
-        if (closeWhenKept_ && !keptUnderWay_ && waiting_.empty()) {
-            closeWhenKept_ = false;
-            closeKept();
+        endIfSettled();
+    }
+
+    // The bus daemon answers in the order it received: once it has answered this, every close
+    // sent before is on the bus, whether or not the service ever answers it.
+    void flush() {
+        closeSinceFlush_ = false;
+        ++flushesUnderWay_;
+        whenAnswered(bus_->asyncCall(pingCall(), kCallTimeoutMs), [this](const QDBusPendingCall&) {
+            --flushesUnderWay_;
+            endIfSettled();
+        });
+    }
+
+    // The end: a close still waiting for its id, or not yet known to be on the bus, is given
+    // until the deadline; whatever else is under way or waiting is dropped.
+    void finish(QDeadlineTimer deadline) {
+        ending_ = true;
+        if (closeSinceFlush_) flush();
+        QTimer::singleShot(static_cast<int>(deadline.remainingTime()), &context_,
+                           [this] { thread_.quit(); });
+        endIfSettled();
+    }
+
+    void endIfSettled() {
+        if (ending_ && !closeWaits() && !closeSinceFlush_ && flushesUnderWay_ == 0) {
+            thread_.quit();
         }
     }
 
+    bool closeWaits() const {
+        return std::any_of(waiting_.begin(), waiting_.end(), [](const KeptStep& step) {
+            return std::holds_alternative<CloseKept>(step);
+        });
+    }
+
     const NotifierNames names_;
+    const std::chrono::milliseconds endBusWait_;
     QThread thread_;
     QObject context_;
     bool triedBus_ = false;
     std::optional<QDBusConnection> bus_;
     uint keptId_ = 0;  // the degraded board's notice as the desktop shows it
     bool keptUnderWay_ = false;
-    std::vector<DesktopNotice> waiting_;  // notices for the kept one's place, while its id comes
-    bool closeWhenKept_ = false;
+    std::deque<KeptStep> waiting_;
+    bool closeSinceFlush_ = false;
+    int flushesUnderWay_ = 0;
+    bool ending_ = false;
 };
 
-DbusNotifier::DbusNotifier(NotifierNames names)
-    : bus_(std::make_unique<BusSide>(std::move(names))) {}
+DbusNotifier::DbusNotifier(NotifierNames names, std::chrono::milliseconds endBusWait)
+    : bus_(std::make_unique<BusSide>(std::move(names), endBusWait)) {}
 
 DbusNotifier::~DbusNotifier() {
-    // A thread that hangs in a bus that never answers is left to the end of the process, with
-    // what it uses, rather than held up for.
+    // A thread held in a connection attempt to a bus that never answers is left to the end of
+    // the process, with what it uses, rather than waited for.
     if (!bus_->stop()) static_cast<void>(bus_.release());
 }
 

@@ -1,6 +1,6 @@
 // A private session bus with, unless told otherwise, a notification service of ours on it that
-// appends one line per Notify call to a file. Prints the bus's address on its first line; ends,
-// with the bus, on SIGTERM.
+// appends one line per Notify call and one per CloseNotification call ("CLOSE", a tab, the id)
+// to a file. Prints the bus's address on its first line; ends, with the bus, on SIGTERM.
 //   torvek-notification-recorder RECORD-FILE [--no-service]
 
 #include <signal.h>
@@ -53,10 +53,14 @@ int main(int argc, char** argv) {
             std::cerr << "the notification service could not be registered\n";
             return 1;
         }
-        recorder->onCall = [&record](const torvek::test::NotifyCall& call) {
-            record.write((torvek::test::recordLine(call) + QLatin1Char('\n')).toUtf8());
+        const auto writeLine = [&record](const QString& line) {
+            record.write((line + QLatin1Char('\n')).toUtf8());
             record.flush();
         };
+        recorder->onCall = [writeLine](const torvek::test::NotifyCall& call) {
+            writeLine(torvek::test::recordLine(call));
+        };
+        recorder->onClose = [writeLine](uint id) { writeLine(torvek::test::closeRecordLine(id)); };
     }
     std::cout << bus.address().toStdString() << std::endl;
     return QCoreApplication::exec();

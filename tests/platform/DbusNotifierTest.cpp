@@ -10,8 +10,12 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
+#include <chrono>
 #include <memory>
 #include <optional>
+#include <ostream>
+#include <string>
+#include <vector>
 
 #include "tests/support/SessionBus.h"
 
@@ -22,6 +26,8 @@ constexpr int kWaitMs = 30000;  // a bound for a busy machine; the condition end
 
 const NotifierNames kNames{QStringLiteral("torvek"), QStringLiteral("org.torvek.Torvek"),
                            QStringLiteral("org.torvek.Torvek")};
+
+using torvek::test::Answering;
 
 // The bus connections and the notifier's thread need an application object, from the first
 // test to the last; gtest_main owns main().
@@ -188,7 +194,7 @@ TEST_F(NotifierOnABus, NoServiceOrASilentOneChangesNothing) {
     }
     torvek::test::NotificationRecorder recorder(bus.address());
     ASSERT_TRUE(recorder.ready());
-    recorder.answers = false;
+    recorder.answering = torvek::test::Answering::never;
     DbusNotifier notifier(kNames);
     notifier.notify({"lost", "b", 2, NoticeReplacement::keep});
     notifier.notify({"back", "b", 1, NoticeReplacement::replaceKept});
@@ -197,6 +203,182 @@ TEST_F(NotifierOnABus, NoServiceOrASilentOneChangesNothing) {
     ASSERT_TRUE(QTest::qWaitFor([&] { return recorder.calls.size() == 2; }, kWaitMs));
     EXPECT_EQ(recorder.calls[0].summary, "lost");
     EXPECT_EQ(recorder.calls[1].summary, "other");
+}
+
+// One step of a sequence: a notice handed on, the kept one closed, or the service's answers
+// held so far sent once it holds at least one.
+struct Step {
+    enum class Kind { notify, closeKept, answerHeld } kind;
+    DesktopNotice notice;
+};
+
+Step keep(const char* summary) {
+    return {Step::Kind::notify, {summary, "x", 2, NoticeReplacement::keep}};
+}
+Step back(const char* summary) {
+    return {Step::Kind::notify, {summary, "x", 1, NoticeReplacement::replaceKept}};
+}
+Step other(const char* summary) {
+    return {Step::Kind::notify, {summary, "x", 1, NoticeReplacement::none}};
+}
+const Step kCloseKept{Step::Kind::closeKept, {}};
+const Step kAnswerHeld{Step::Kind::answerHeld, {}};
+
+struct NoticeSequence {
+    const char* name;
+    Answering answering;  // until the last step; then every answer is sent
+    std::vector<Step> steps;
+    // What the service receives, in its order: "SUMMARY replaces ID" or "CLOSE ID". The
+    // service gives ids from 1 and keeps the id of the notice it replaces.
+    std::vector<std::string> received;
+};
+
+void PrintTo(const NoticeSequence& sequence, std::ostream* out) {
+    *out << sequence.name;
+}
+
+std::string describe(const torvek::test::NotifyCall& call) {
+    return call.summary.toStdString() + " replaces " + std::to_string(call.replacesId);
+}
+
+class NoticeSequences : public NotifierOnABus,
+                        public testing::WithParamInterface<NoticeSequence> {};
+
+// At most one notice is kept: the next degraded one and the board's return take its place,
+// its close names its id, and whatever needs that id while it is on its way waits for it in
+// its order.
+TEST_P(NoticeSequences, TheServiceReceives) {
+    const NoticeSequence& sequence = GetParam();
+    torvek::test::NotificationRecorder recorder(bus.address());
+    ASSERT_TRUE(recorder.ready());
+    recorder.answering = sequence.answering;
+    std::vector<std::string> received;
+    recorder.onCall = [&](const torvek::test::NotifyCall& call) {
+        received.push_back(describe(call));
+    };
+    recorder.onClose = [&](uint id) { received.push_back("CLOSE " + std::to_string(id)); };
+    DbusNotifier notifier(kNames);
+    for (const Step& step : sequence.steps) {
+        switch (step.kind) {
+            case Step::Kind::notify:
+                notifier.notify(step.notice);
+                break;
+            case Step::Kind::closeKept:
+                notifier.closeKept();
+                break;
+            case Step::Kind::answerHeld:
+                ASSERT_TRUE(QTest::qWaitFor([&] { return recorder.heldAnswers() > 0; }, kWaitMs));
+                recorder.answerHeld();
+                break;
+        }
+    }
+    recorder.answering = Answering::atOnce;
+    recorder.answerHeld();
+    ASSERT_TRUE(
+        QTest::qWaitFor([&] { return received.size() >= sequence.received.size(); }, kWaitMs))
+        << testing::PrintToString(received);
+    // A notice handed on last goes out after every call made before it: nothing more came.
+    notifier.notify({"last", "x", 1, NoticeReplacement::none});
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return !received.empty() && received.back() == "last replaces 0"; }, kWaitMs));
+    received.pop_back();
+    EXPECT_EQ(received, sequence.received);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    KeptNotices, NoticeSequences,
+    testing::Values(NoticeSequence{"DegradedReplacesDegraded",
+                                   Answering::atOnce,
+                                   {keep("lost"), keep("partly")},
+                                   {"lost replaces 0", "partly replaces 1"}},
+                    NoticeSequence{"DegradedWaitsForTheKeptId",
+                                   Answering::held,
+                                   {keep("lost"), keep("partly"), kAnswerHeld},
+                                   {"lost replaces 0", "partly replaces 1"}},
+                    NoticeSequence{"ReturnReplacesDegraded",
+                                   Answering::held,
+                                   {keep("lost"), back("back"), kAnswerHeld},
+                                   {"lost replaces 0", "back replaces 1"}},
+                    NoticeSequence{"ReturnKeepsNothingToClose",
+                                   Answering::atOnce,
+                                   {keep("lost"), back("back"), kCloseKept},
+                                   {"lost replaces 0", "back replaces 1"}},
+                    NoticeSequence{"CloseNamesTheKeptId",
+                                   Answering::atOnce,
+                                   {keep("lost"), kCloseKept},
+                                   {"lost replaces 0", "CLOSE 1"}},
+                    NoticeSequence{"CloseWaitsForTheKeptId",
+                                   Answering::held,
+                                   {keep("lost"), kCloseKept, kAnswerHeld},
+                                   {"lost replaces 0", "CLOSE 1"}},
+                    NoticeSequence{"CloseWaitsBehindTheNextDegraded",
+                                   Answering::held,
+                                   {keep("lost"), keep("partly"), kCloseKept, kAnswerHeld},
+                                   {"lost replaces 0", "partly replaces 1", "CLOSE 1"}},
+                    NoticeSequence{"NoticeAfterACloseIsNotClosed",
+                                   Answering::held,
+                                   {keep("lost"), kCloseKept, keep("partly"), kAnswerHeld},
+                                   {"lost replaces 0", "CLOSE 1", "partly replaces 0"}},
+                    NoticeSequence{"ClosedIdIsForgotten",
+                                   Answering::atOnce,
+                                   {keep("lost"), kCloseKept, keep("partly"), kCloseKept},
+                                   {"lost replaces 0", "CLOSE 1", "partly replaces 0", "CLOSE 2"}},
+                    NoticeSequence{"NothingKeptNothingClosed",
+                                   Answering::atOnce,
+                                   {other("input"), kCloseKept},
+                                   {"input replaces 0"}},
+                    NoticeSequence{"CloseBeforeAnyNotice", Answering::atOnce, {kCloseKept}, {}}),
+    [](const testing::TestParamInfo<NoticeSequence>& info) { return info.param.name; });
+
+// The end of the program follows the close at once, and the service answers nothing while it
+// ends (its thread is the one that ends the notifier): the close is on the bus all the same.
+TEST_F(NotifierOnABus, TheEndDeliversAClosePostedJustBefore) {
+    torvek::test::NotificationRecorder recorder(bus.address());
+    ASSERT_TRUE(recorder.ready());
+    {
+        DbusNotifier notifier(kNames);
+        notifier.notify({"lost", "x", 2, NoticeReplacement::keep});
+        ASSERT_TRUE(QTest::qWaitFor([&] { return recorder.calls.size() == 1; }, kWaitMs));
+        // The kept id is with the notifier before the close is handed on.
+        ASSERT_TRUE(recorder.roundTripToLastCaller(kWaitMs));
+        recorder.answering = Answering::never;
+        notifier.closeKept();
+    }
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !recorder.closedIds.empty(); }, kWaitMs));
+    EXPECT_EQ(recorder.closedIds, std::vector<uint>{1});
+}
+
+// The close waits for the kept id at the end, and goes out when it comes within the end's wait
+// (long here, so that the machine's load cannot decide).
+TEST_F(NotifierOnABus, TheEndSendsACloseWhoseKeptIdComesMeanwhile) {
+    torvek::test::NotificationRecorder recorder(bus.address());
+    ASSERT_TRUE(recorder.ready());
+    recorder.answering = Answering::held;
+    {
+        DbusNotifier notifier(kNames, std::chrono::milliseconds(kWaitMs));
+        notifier.notify({"lost", "x", 2, NoticeReplacement::keep});
+        ASSERT_TRUE(QTest::qWaitFor([&] { return recorder.heldAnswers() == 1; }, kWaitMs));
+        notifier.closeKept();
+        recorder.answerHeld();  // goes out without this thread, which ends the notifier now
+    }
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !recorder.closedIds.empty(); }, kWaitMs));
+    EXPECT_EQ(recorder.closedIds, std::vector<uint>{1});
+}
+
+// A kept id that never comes holds the end for its share only, not for the call's timeout
+// (10 s).
+TEST_F(NotifierOnABus, TheEndDoesNotWaitForAKeptIdThatNeverComes) {
+    constexpr auto kWellBeforeTheCallsTimeout = std::chrono::seconds(5);
+    torvek::test::NotificationRecorder recorder(bus.address());
+    ASSERT_TRUE(recorder.ready());
+    recorder.answering = Answering::never;
+    std::optional<DbusNotifier> notifier(std::in_place, kNames);
+    notifier->notify({"lost", "x", 2, NoticeReplacement::keep});
+    ASSERT_TRUE(QTest::qWaitFor([&] { return recorder.calls.size() == 1; }, kWaitMs));
+    notifier->closeKept();
+    const auto endBegins = std::chrono::steady_clock::now();
+    notifier.reset();
+    EXPECT_LT(std::chrono::steady_clock::now() - endBegins, kWellBeforeTheCallsTimeout);
 }
 
 }  // namespace

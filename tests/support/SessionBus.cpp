@@ -85,16 +85,30 @@ QString NotificationRecorder::introspect(const QString&) const {
         "<arg type=\"s\" direction=\"in\"/><arg type=\"s\" direction=\"in\"/>"
         "<arg type=\"s\" direction=\"in\"/><arg type=\"as\" direction=\"in\"/>"
         "<arg type=\"a{sv}\" direction=\"in\"/><arg type=\"i\" direction=\"in\"/>"
-        "<arg type=\"u\" direction=\"out\"/></method></interface>");
+        "<arg type=\"u\" direction=\"out\"/></method>"
+        "<method name=\"CloseNotification\"><arg type=\"u\" direction=\"in\"/></method>"
+        "<signal name=\"NotificationClosed\"><arg type=\"u\"/><arg type=\"u\"/></signal>"
+        "</interface>");
 }
 
 bool NotificationRecorder::handleMessage(const QDBusMessage& message,
                                          const QDBusConnection& connection) {
-    if (message.interface() != QLatin1String("org.freedesktop.Notifications") ||
-        message.member() != QLatin1String("Notify") || message.arguments().size() != 8) {
+    const bool ours = message.interface() == QLatin1String("org.freedesktop.Notifications");
+    const qsizetype count = message.arguments().size();
+    if (ours && message.member() == QLatin1String("Notify") && count == 8) {
+        takeNotify(message, connection);
+    } else if (ours && message.member() == QLatin1String("CloseNotification") && count == 1 &&
+               message.signature() == QLatin1String("u")) {
+        takeClose(message, connection);
+    } else {
         connection.send(message.createErrorReply(QDBusError::UnknownMethod, message.member()));
-        return true;
     }
+    return true;
+}
+
+void NotificationRecorder::takeNotify(const QDBusMessage& message,
+                                      const QDBusConnection& connection) {
+    lastCaller_ = message.service();
     const QVariantList a = message.arguments();
     NotifyCall call{a[0].toString(),
                     a[1].toUInt(),
@@ -108,10 +122,52 @@ bool NotificationRecorder::handleMessage(const QDBusMessage& message,
     call.hints = qdbus_cast<QVariantMap>(a[6]);
     calls.push_back(call);
     if (onCall) onCall(call);
-    if (!answers) return true;
+    if (answering == Answering::never) return;
     const uint id = call.replacesId != 0 ? call.replacesId : ++lastId_;
-    connection.send(message.createReply(QVariant::fromValue(id)));
-    return true;
+    shown_.insert(id);
+    answer(message.createReply(QVariant::fromValue(id)), connection);
+}
+
+void NotificationRecorder::takeClose(const QDBusMessage& message,
+                                     const QDBusConnection& connection) {
+    lastCaller_ = message.service();
+    const uint id = message.arguments().at(0).toUInt();
+    closedIds.push_back(id);
+    if (onClose) onClose(id);
+    if (answering == Answering::never) return;
+    if (shown_.erase(id) == 1) {
+        constexpr uint kClosedByCall = 3;
+        QDBusMessage closed = QDBusMessage::createSignal(
+            QStringLiteral("/org/freedesktop/Notifications"),
+            QStringLiteral("org.freedesktop.Notifications"), QStringLiteral("NotificationClosed"));
+        closed << id << kClosedByCall;
+        connection.send(closed);
+    }
+    answer(message.createReply(), connection);
+}
+
+void NotificationRecorder::answer(const QDBusMessage& reply, const QDBusConnection& connection) {
+    if (answering == Answering::held) {
+        held_.push_back(reply);
+    } else {
+        connection.send(reply);
+    }
+}
+
+std::size_t NotificationRecorder::answerHeld() {
+    const std::size_t count = held_.size();
+    for (const QDBusMessage& reply : held_)
+        connection_.send(reply);
+    held_.clear();
+    return count;
+}
+
+bool NotificationRecorder::roundTripToLastCaller(int timeoutMs) {
+    // Every connection answers this interface itself, in its order with what came before.
+    const QDBusMessage ping = QDBusMessage::createMethodCall(
+        lastCaller_, QStringLiteral("/"), QStringLiteral("org.freedesktop.DBus.Peer"),
+        QStringLiteral("Ping"));
+    return connection_.call(ping, QDBus::Block, timeoutMs).type() == QDBusMessage::ReplyMessage;
 }
 
 QString recordLine(const NotifyCall& call) {
@@ -129,6 +185,10 @@ QString recordLine(const NotifyCall& call) {
                        call.hints.value(QStringLiteral("desktop-entry")).toString(),
                        call.signature}
         .join(QLatin1Char('\t'));
+}
+
+QString closeRecordLine(uint id) {
+    return QStringLiteral("CLOSE\t") + QString::number(id);
 }
 
 }  // namespace torvek::test
