@@ -23,6 +23,10 @@ char upper(char c) {
 std::string_view trimBlanks(std::string_view text) {
     while (!text.empty() && isBlank(text.front()))
         text.remove_prefix(1);
+    return trimTrailingBlanks(text);
+}
+
+std::string_view trimTrailingBlanks(std::string_view text) {
     while (!text.empty() && isBlank(text.back()))
         text.remove_suffix(1);
     return text;

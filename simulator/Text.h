@@ -9,6 +9,7 @@
 namespace torvek::sim {
 
 std::string_view trimBlanks(std::string_view text);
+std::string_view trimTrailingBlanks(std::string_view text);
 
 struct SplitWord {
     std::string_view word;

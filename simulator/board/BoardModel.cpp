@@ -40,6 +40,13 @@ bool setChannel(std::array<bool, N>& channels, int number, bool value) {
 
 }  // namespace
 
+std::vector<std::string_view> boardCommandWords() {
+    std::vector<std::string_view> words;
+    for (const auto& command : kCommands)
+        words.push_back(command.first);
+    return words;
+}
+
 Reply BoardModel::handle(std::string_view command) {
     const auto [word, args] = splitWord(command);
     const std::string upperWord = toUpper(word);

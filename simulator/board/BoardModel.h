@@ -5,10 +5,15 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "simulator/board/BoardState.h"
 
 namespace torvek::sim {
+
+// The five printable bytes (blank, backslash, r, backslash, n) that end a command as the client
+// sends it; the board takes the text before them.
+inline constexpr std::string_view kCommandSuffix = " \\r\\n";
 
 // Texts of our choosing; the client shows them unchanged.
 inline constexpr std::string_view kVersionReply =
@@ -24,6 +29,9 @@ struct Reply {
     std::string bytes;
     bool closeAfter = false;  // RESET: the board restarts and drops the connection
 };
+
+// Every command word the board knows, in upper case; it takes them in any letter case.
+std::vector<std::string_view> boardCommandWords();
 
 class BoardModel {
 public:

@@ -12,9 +12,12 @@ constexpr std::string_view kWord = "fault";
 // No kind: "unsolicited", which sets no mode but sends its bytes once.
 using FaultWord = ModeRow<std::optional<FaultKind>>;
 
-constexpr std::array<FaultWord, 10> kFaultWords{{
+constexpr std::array<FaultWord, 11> kFaultWords{{
     {FaultKind::none, {"none", Argument::none, "", 0, 0, false, "answer like the board"}},
     {FaultKind::silent, {"silent", Argument::none, "", 0, 0, false, "read commands, never answer"}},
+    {FaultKind::mute,
+     {"mute", Argument::commands, "COMMAND,...", 1, kMaxModeCommands, false,
+      "read these commands, never answer them; answer the rest"}},
     {FaultKind::delay,
      {"delay", Argument::number, "MS", 0, kMaxModeMs, false, "answer MS milliseconds late"}},
     {FaultKind::closeAfter,
@@ -53,11 +56,13 @@ FaultCommand parseFaultCommand(std::string_view text) {
     if (auto* error = std::get_if<ModeSyntaxError>(&parsed)) return std::move(*error);
     auto& arguments = std::get<ModeArguments>(parsed);
     if (!row->kind) return UnsolicitedBytes{std::move(arguments.bytes)};
-    return Fault{*row->kind, arguments.number, std::move(arguments.bytes)};
+    return Fault{*row->kind, arguments.number, std::move(arguments.bytes),
+                 std::move(arguments.commands)};
 }
 
 std::string describeFault(const Fault& fault) {
-    return describeMode(findByKind(kFaultWords, fault.kind).syntax, fault.number, fault.bytes, {});
+    return describeMode(findByKind(kFaultWords, fault.kind).syntax, fault.number, fault.bytes, {},
+                        fault.commands);
 }
 
 std::vector<std::string_view> faultWords() {

@@ -16,6 +16,7 @@ namespace torvek::sim {
 enum class FaultKind {
     none,        // answer like the board
     silent,      // read commands, never answer
+    mute,        // read the `commands`, never answer them; answer the rest like the board
     delay,       // answer after `number` ms
     closeAfter,  // answer `number` commands, then close the connection
     resetAfter,  // the same, but reset it (RST)
@@ -29,6 +30,8 @@ struct Fault {
     FaultKind kind = FaultKind::none;
     std::uint32_t number = 0;
     std::string bytes;
+    // The list of mute; its initialiser lets the other modes be written with three fields.
+    std::vector<std::string> commands = {};
 
     friend bool operator==(const Fault&, const Fault&) = default;
 };

@@ -19,19 +19,23 @@ inline constexpr std::uint32_t kMaxModeMs = 600000;
 inline constexpr std::uint32_t kMaxModeCount = 1000000;
 inline constexpr std::uint32_t kMaxLongReply = 100000;
 inline constexpr std::uint32_t kMaxModeBytes = 65536;
+inline constexpr std::uint32_t kMaxModeCommands = 32;
+// The longest command the client sends, a display's block.
+inline constexpr std::size_t kMaxModeCommandBytes = 100;
 
 // Why the text after "fault" or "once" names no mode, or not with arguments it takes.
 struct ModeSyntaxError {
     std::string message;
 };
 
-enum class Argument { none, number, bytes };
+// commands: a list of board commands separated by commas, as "GETPORT 1, GETPORT 2".
+enum class Argument { none, number, bytes, commands };
 
 struct ModeSyntax {
     std::string_view name;  // as typed, in any letter case
     Argument argument;
-    std::string_view argumentName;  // how the help calls it: MS, N or BYTES
-    std::uint32_t low;              // the number's range, or how many bytes
+    std::string_view argumentName;  // how the help calls it: MS, N, BYTES or COMMAND,...
+    std::uint32_t low;              // the number's range, or how many bytes or commands
     std::uint32_t high;
     // COMMAND, the rest of the line, follows the argument, which is then one word.
     bool takesCommand;
@@ -49,6 +53,7 @@ struct ModeArguments {
     std::uint32_t number = 0;
     std::string bytes;
     std::string command;
+    std::vector<std::string> commands;
 };
 
 // `args` is the text after the mode's name; `word` ("fault", "once") leads the error.
@@ -58,7 +63,7 @@ std::variant<ModeArguments, ModeSyntaxError> parseModeArguments(std::string_view
 
 // The name and the arguments as typed; parseModeArguments gives the same arguments back.
 std::string describeMode(const ModeSyntax& syntax, std::uint32_t number, std::string_view bytes,
-                         std::string_view command);
+                         std::string_view command, const std::vector<std::string>& commands);
 
 // One line of the help: the control line with its arguments, then what it does.
 std::string modeHelpLine(std::string_view word, const ModeSyntax& syntax);

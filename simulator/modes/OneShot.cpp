@@ -56,7 +56,7 @@ OneShotCommand parseOneShot(std::string_view text) {
 
 std::string describeOneShot(const OneShot& once) {
     return describeMode(findByKind(kOneShots, once.kind).syntax, once.number, once.bytes,
-                        once.command);
+                        once.command, {});
 }
 
 std::vector<std::string_view> oneShotWords() {

@@ -44,9 +44,9 @@ OneShotCommand parseOneShot(std::string_view text);
 // The control syntax after "once"; parseOneShot gives the same one-shot back.
 std::string describeOneShot(const OneShot& once);
 
-// Whether a received command is the one a one-shot waits for: its first words equal the
-// one-shot's words, ignoring letter case. Whatever follows is ignored, as the board ignores
-// it, so "GETPORT 2" takes "getport 2" but not "GETPORT 1" or "GETPORT 21".
+// Whether a received command is the one a one-shot waits for, or one "fault mute" names: its
+// first words equal the wanted words, ignoring letter case. Whatever follows is ignored, as the
+// board ignores it, so "GETPORT 2" takes "getport 2" but not "GETPORT 1" or "GETPORT 21".
 bool commandMatches(std::string_view wanted, std::string_view received);
 
 // Every word that may follow "once", in the table's order.

@@ -22,11 +22,18 @@ std::string fitToLength(std::string reply, std::size_t length) {
     return reply;
 }
 
-std::string shapedBytes(const Fault& fault, const Reply& reply) {
+bool muted(const Fault& fault, std::string_view command) {
+    return std::any_of(fault.commands.begin(), fault.commands.end(),
+                       [&](const std::string& wanted) { return commandMatches(wanted, command); });
+}
+
+std::string shapedBytes(const Fault& fault, std::string_view command, const Reply& reply) {
     switch (fault.kind) {
         case FaultKind::silent:
         case FaultKind::off:
             return {};
+        case FaultKind::mute:
+            return muted(fault, command) ? std::string() : reply.bytes;
         case FaultKind::reply:
             return fault.bytes;
         case FaultKind::longReply:
@@ -77,9 +84,9 @@ std::vector<PlannedChunk> followedBy(std::vector<PlannedChunk> chunks, std::stri
 
 }  // namespace
 
-std::vector<PlannedChunk> planReply(const Fault& fault, const Reply& reply,
-                                    std::uint32_t commandNumber) {
-    auto chunks = piecesOf(fault, shapedBytes(fault, reply));
+std::vector<PlannedChunk> planReply(const Fault& fault, std::string_view command,
+                                    const Reply& reply, std::uint32_t commandNumber) {
+    auto chunks = piecesOf(fault, shapedBytes(fault, command, reply));
     const AfterSend end = endAfter(fault, reply, commandNumber);
     if (end != AfterSend::keepOpen) endAfterLastChunk(chunks, end);
     return chunks;

@@ -5,6 +5,7 @@
 #include <chrono>
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "simulator/board/BoardModel.h"
@@ -24,10 +25,10 @@ struct PlannedChunk {
     friend bool operator==(const PlannedChunk&, const PlannedChunk&) = default;
 };
 
-// commandNumber counts the commands of this connection since the fault was set, this one
-// included (the first is 1).
-std::vector<PlannedChunk> planReply(const Fault& fault, const Reply& reply,
-                                    std::uint32_t commandNumber);
+// The reply is the board's to `command`, the text as framed. commandNumber counts the commands
+// of this connection since the fault was set, this one included (the first is 1).
+std::vector<PlannedChunk> planReply(const Fault& fault, std::string_view command,
+                                    const Reply& reply, std::uint32_t commandNumber);
 
 // A one-shot on top of the pieces the fault planned: late moves every piece `number` ms later;
 // split cuts all the bytes into two pieces `number` ms apart, the first when the first piece

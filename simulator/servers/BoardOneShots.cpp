@@ -110,7 +110,7 @@ std::vector<PlannedChunk> BoardSimulator::planWithOneShots(const std::string& co
     const std::lock_guard lock(mutex_);
     ++commandsReceived_;
     const Reply reply = model_.handle(command);
-    auto chunks = planReply(fault_, reply, ++commandsSinceFault_);
+    auto chunks = planReply(fault_, command, reply, ++commandsSinceFault_);
     for (const OneShot& once : takeReplyOneShots(command))
         chunks = reshapeOnce(std::move(chunks), once);
     const AfterSend end = countConnectionOnce();

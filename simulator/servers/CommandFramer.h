@@ -10,9 +10,10 @@
 #include <string_view>
 #include <vector>
 
+#include "simulator/board/BoardModel.h"  // kCommandSuffix
+
 namespace torvek::sim {
 
-inline constexpr std::string_view kCommandSuffix = " \\r\\n";
 inline constexpr std::string_view kLcdPrefix = "writelcd";
 inline constexpr std::size_t kLcdBlockSize = 100;
 // A command longer than this without an end is taken as it stands, so memory stays bounded.

@@ -259,9 +259,10 @@ BoardStream boardStream(const sim::Fault& fault, const sim::BoardState& board, i
     for (int poll = 0; poll < polls; ++poll) {
         for (const PollStep& step : kPollSteps) {
             ++command;
-            const sim::Reply reply = model.handle(framed(step.command));
+            const std::string text = framed(step.command);
+            const sim::Reply reply = model.handle(text);
             for (const sim::PlannedChunk& chunk :
-                 sim::planReply(fault, reply, static_cast<std::uint32_t>(command))) {
+                 sim::planReply(fault, text, reply, static_cast<std::uint32_t>(command))) {
                 if (!chunk.bytes.empty()) {
                     stream.pieces.push_back({command, chunk.bytes, chunk.delay >= kLate});
                 }

@@ -59,6 +59,10 @@ INSTANTIATE_TEST_SUITE_P(
                     [](auto& s) {
                         return s.fault == Fault{FaultKind::delay, 5, {}};
                     }},
+        ControlCase{"fault mute GETPORT 1, getadc 2", true,
+                    [](auto& s) {
+                        return s.fault == Fault{FaultKind::mute, 0, {}, {"GETPORT 1", "getadc 2"}};
+                    }},
         ControlCase{"fault reply <b>\\x00", true,
                     [](auto& s) { return s.fault.bytes == std::string("<b>\0", 4); }},
         ControlCase{
@@ -78,6 +82,8 @@ INSTANTIATE_TEST_SUITE_P(
         ControlCase{"adc 1 99999999999999999999999", false, unchanged},
         ControlCase{"relay 9 on", false, unchanged}, ControlCase{"relay 1 maybe", false, unchanged},
         ControlCase{"fault", false, unchanged}, ControlCase{"fault delay x", false, unchanged},
+        ControlCase{"fault mute", false, unchanged},
+        ControlCase{"fault mute GETPORT 1, GETPROT 2", false, unchanged},
         ControlCase{"once", false, unchanged}, ControlCase{"once late 5", false, unchanged},
         ControlCase{"once mute now", false, unchanged}, ControlCase{"status now", false, unchanged},
         ControlCase{"jump", false, unchanged}, ControlCase{"", false, unchanged}),
@@ -126,6 +132,7 @@ TEST(BoardSimControl, HelpListsEveryControl) {
                              "long",
                              "reply",
                              "unsolicited",
+                             "fault mute",
                              "once late",
                              "once split",
                              "once extra",

@@ -74,9 +74,9 @@ TEST_P(BoardSimFaultSyntax, ParsesModesAndRefusesNonsense) {
 }
 
 ModeSyntaxError unknown(const std::string& word) {
-    return {
-        "unknown fault \"" + word +
-        "\"; known: none silent delay close-after reset-after split long reply off unsolicited"};
+    return {"unknown fault \"" + word +
+            "\"; known: none silent mute delay close-after reset-after split long reply off "
+            "unsolicited"};
 }
 
 ModeSyntaxError wantsNumber(const std::string& mode, int low, int high) {
@@ -87,6 +87,33 @@ ModeSyntaxError wantsNumber(const std::string& mode, int low, int high) {
 ModeSyntaxError wantsBytes(const std::string& word) {
     return {"fault " + word + " needs bytes (escapes: \\xHH \\0 \\r \\n \\t \\\\)"};
 }
+
+Fault muting(std::vector<std::string> commands) {
+    return {FaultKind::mute, 0, {}, std::move(commands)};
+}
+
+const ModeSyntaxError kWantsCommands{
+    "fault mute needs board commands separated by commas, e.g. fault mute GETPORT 1, GETPORT 2"};
+
+ModeSyntaxError unknownCommand(const std::string& word) {
+    return {"fault mute: unknown command \"" + word +
+            "\"; known: GETSTATUS SETPORT GETPORT GETADC GETIP GETMASK GETGW SETIP SETMASK SETGW "
+            "VERSION HELP RESET INITLCD WRITELCD CLEARLCD"};
+}
+
+// "GETADC 1, GETADC 1, ..." with `count` commands.
+std::string commandList(int count) {
+    std::string list = "mute GETADC 1";
+    for (int command = 2; command <= count; ++command)
+        list += ", GETADC 1";
+    return list;
+}
+
+const std::string kThirtyTwoCommands = commandList(32);
+const std::string kThirtyThreeCommands = commandList(33);
+// A display block's length, and one byte more.
+const std::string kLongestCommand = "mute WRITELCD 1." + std::string(89, 'x') + ", HELP";
+const std::string kTooLongCommand = "mute HELP, WRITELCD 1." + std::string(90, 'x');
 
 INSTANTIATE_TEST_SUITE_P(
     BoardSim, BoardSimFaultSyntax,
@@ -115,7 +142,24 @@ INSTANTIATE_TEST_SUITE_P(
         ParseCase{"split", wantsNumber("split", 0, 600000)},
         ParseCase{"long 0", wantsNumber("long", 1, 100000)},
         ParseCase{"reply", wantsBytes("reply")}, ParseCase{"reply \\x4", wantsBytes("reply")},
-        ParseCase{"unsolicited", wantsBytes("unsolicited")}),
+        ParseCase{"unsolicited", wantsBytes("unsolicited")},
+        ParseCase{"mute GETPORT 1, GETPORT 2", muting({"GETPORT 1", "GETPORT 2"})},
+        ParseCase{"MUTE  getport 1 ,Version  ", muting({"getport 1", "Version"})},
+        ParseCase{"mute GETPORT 1 \\r\\n, RESET \\r\\n", muting({"GETPORT 1", "RESET"})},
+        ParseCase{"mute WRITELCD 1.a b", muting({"WRITELCD 1.a b"})},
+        ParseCase{"mute", kWantsCommands}, ParseCase{"mute   ", kWantsCommands},
+        ParseCase{"mute GETPORT 1,", ModeSyntaxError{"fault mute: command 2 is empty"}},
+        ParseCase{"mute , GETPORT 1", ModeSyntaxError{"fault mute: command 1 is empty"}},
+        ParseCase{"mute GETPORT 1,  \\r\\n ,GETADC 1",
+                  ModeSyntaxError{"fault mute: command 2 is empty"}},
+        ParseCase{"mute GETPROT 1", unknownCommand("GETPROT")},
+        ParseCase{"mute GETPORT 1, 1", unknownCommand("1")},
+        ParseCase{kThirtyTwoCommands.c_str(), muting(std::vector<std::string>(32, "GETADC 1"))},
+        ParseCase{kThirtyThreeCommands.c_str(),
+                  ModeSyntaxError{"fault mute takes at most 32 commands"}},
+        ParseCase{kLongestCommand.c_str(), muting({"WRITELCD 1." + std::string(89, 'x'), "HELP"})},
+        ParseCase{kTooLongCommand.c_str(),
+                  ModeSyntaxError{"fault mute: command 2 is longer than 100 bytes"}}),
     [](const auto& info) { return "Case" + std::to_string(info.index); });
 
 TEST(BoardSimFaultSyntax, DescriptionParsesBackToTheSameMode) {
@@ -123,7 +167,8 @@ TEST(BoardSimFaultSyntax, DescriptionParsesBackToTheSameMode) {
          {Fault{}, Fault{FaultKind::silent, 0, {}}, Fault{FaultKind::delay, 7, {}},
           Fault{FaultKind::closeAfter, 9, {}}, Fault{FaultKind::resetAfter, 0, {}},
           Fault{FaultKind::split, 40, {}}, Fault{FaultKind::longReply, 150, {}},
-          Fault{FaultKind::reply, 0, " " + allByteValues() + " "}}) {
+          Fault{FaultKind::reply, 0, " " + allByteValues() + " "},
+          muting({"GETPORT 1", "getadc 2 x", "WRITELCD 1.a  b"})}) {
         const std::string text = describeFault(fault);
         SCOPED_TRACE(text);
         const FaultCommand parsed = parseFaultCommand(text);
@@ -150,7 +195,7 @@ class BoardSimReplyPlan : public testing::TestWithParam<PlanCase> {};
 
 TEST_P(BoardSimReplyPlan, ShapesTheReply) {
     const PlanCase& plan = GetParam();
-    EXPECT_EQ(planReply(plan.fault, plan.reply, plan.commandNumber), plan.expected);
+    EXPECT_EQ(planReply(plan.fault, "GETSTATUS", plan.reply, plan.commandNumber), plan.expected);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -211,13 +256,52 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(BoardSimReplyPlan, LongRepliesHaveExactlyTheAskedLength) {
     for (const std::uint32_t length : {1u, 2u, 11u, 12u, 150u, 1000u}) {
         const auto chunks =
-            planReply(Fault{FaultKind::longReply, length, {}}, kFaultStatusReply, 1);
+            planReply(Fault{FaultKind::longReply, length, {}}, "GETSTATUS", kFaultStatusReply, 1);
         ASSERT_EQ(chunks.size(), 1u);
         EXPECT_EQ(chunks[0].bytes.size(), length);
         if (length > kFaultStatusReply.bytes.size()) {
             EXPECT_TRUE(chunks[0].bytes.ends_with("\r\n"));
         }
     }
+}
+
+struct MuteCase {
+    const char* command;  // as framed
+    bool muted;
+};
+
+void PrintTo(const MuteCase& mute, std::ostream* out) {
+    *out << mute.command;
+}
+
+class BoardSimMutePlan : public testing::TestWithParam<MuteCase> {};
+
+// Muted is what the board takes for a named command: letter case, blanks and words after the
+// named ones make no difference, another argument does.
+TEST_P(BoardSimMutePlan, DropsTheRepliesToTheNamedCommandsOnly) {
+    const FaultCommand parsed = parseFaultCommand("mute GETPORT 1, version, SETPORT 2.1 \\r\\n");
+    ASSERT_TRUE(std::holds_alternative<Fault>(parsed));
+    BoardModel board;
+    const Reply reply = board.handle(GetParam().command);
+    const std::vector<PlannedChunk> answered{{0ms, reply.bytes}};
+    EXPECT_EQ(planReply(std::get<Fault>(parsed), GetParam().command, reply, 1),
+              GetParam().muted ? std::vector<PlannedChunk>{} : answered);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    BoardSim, BoardSimMutePlan,
+    testing::Values(MuteCase{"GETPORT 1", true}, MuteCase{"getport 1", true},
+                    MuteCase{" \tGETPORT  1 ", true}, MuteCase{"GETPORT 1 and more", true},
+                    MuteCase{"VERSION", true}, MuteCase{"Version 2", true},
+                    MuteCase{"SETPORT 2.1", true}, MuteCase{"GETPORT 2", false},
+                    MuteCase{"GETPORT 12", false}, MuteCase{"GETPORT", false},
+                    MuteCase{"GETPORTS 1", false}, MuteCase{"SETPORT 2.0", false},
+                    MuteCase{"GETSTATUS", false}, MuteCase{"", false}),
+    [](const auto& info) { return "Case" + std::to_string(info.index); });
+
+TEST(BoardSimMutePlan, AMutedResetStillRestartsTheBoard) {
+    EXPECT_EQ(planReply(muting({"RESET"}), "reset", Reply{"ACK\r\n", true}, 1),
+              (std::vector<PlannedChunk>{{0ms, "", AfterSend::close}}));
 }
 
 TEST(BoardSimReplyPlan, OnlyCountZeroEndsBeforeAnyCommand) {

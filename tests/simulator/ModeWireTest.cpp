@@ -78,6 +78,53 @@ TEST_F(BoardSimModes, SilentReadsButNeverAnswers) {
     EXPECT_EQ(client.ask("GETPORT 1"), "0\r\n");
 }
 
+TEST_F(BoardSimModes, MuteLeavesOutOnlyTheNamedReplies) {
+    control("input 2 open");
+    control("fault mute GETPORT 1, getadc 2");
+    SimTestClient client(simulator.port());
+    // Each muted reply would have come before the next one that is answered.
+    client.send("GETPORT 1 \\r\\nGETADC 1 \\r\\nGetAdc 2 \\r\\nGETPORT 2 \\r\\n");
+    EXPECT_EQ(client.receiveLines(2), "512\r\n1\r\n");
+    client.send("getport 1 \\r\\n");
+    ASSERT_TRUE(commandsReach(5));
+    EXPECT_EQ(client.ask("GETADC 4"), "1023\r\n");
+    EXPECT_EQ(client.ask("GETSTATUS"), "S00000000\r\n");
+}
+
+TEST_F(BoardSimModes, MutedCommandsStillAct) {
+    control("fault mute SETPORT, RESET");
+    {
+        SimTestClient client(simulator.port());
+        client.send("SETPORT 3.1 \\r\\n");
+        ASSERT_TRUE(commandsReach(1));
+        EXPECT_EQ(client.ask("GETSTATUS"), "S00000100\r\n");  // no ACK came before it
+        client.send("RESET \\r\\n");
+        const Received end = client.receiveUntilEnd();
+        EXPECT_EQ(end.kind, Received::Kind::closed);
+        EXPECT_EQ(end.bytes, "");
+    }
+    SimTestClient next(simulator.port());
+    EXPECT_EQ(next.ask("GETSTATUS"), "S00000000\r\n");
+}
+
+class BoardSimMuteEnds : public BoardSimModes,
+                         public testing::WithParamInterface<std::pair<const char*, const char*>> {};
+
+TEST_P(BoardSimMuteEnds, WhenAnotherModeIsSet) {
+    control("fault mute GETPORT 1");
+    SimTestClient client(simulator.port());
+    client.send("GETPORT 1 \\r\\n");
+    ASSERT_TRUE(commandsReach(1));
+    control(GetParam().first);
+    EXPECT_EQ(client.ask("GETPORT 1"), GetParam().second);
+}
+
+INSTANTIATE_TEST_SUITE_P(BoardSim, BoardSimMuteEnds,
+                         testing::Values(std::pair("fault none", "0\r\n"),
+                                         std::pair("fault long 4", "0#\r\n"),
+                                         std::pair("fault mute GETPORT 2", "0\r\n")),
+                         [](const auto& info) { return "Case" + std::to_string(info.index); });
+
 TEST_F(BoardSimModes, DelayHoldsEveryReplyBack) {
     control("fault delay 300");
     SimTestClient client(simulator.port());
@@ -187,6 +234,9 @@ TEST_F(BoardSimModes, UnsolicitedBytesWaitForTheNextClient) {
 TEST_F(BoardSimModes, FaultShowsInStatus) {
     control("fault split 20");
     EXPECT_EQ(simulator.status().fault, (Fault{FaultKind::split, 20, {}}));
+    control("fault mute  getport 1 ,VERSION \\r\\n");
+    const std::string status = executeControlLine(simulator, "status");
+    EXPECT_NE(status.find("\nfault: mute getport 1, VERSION\n"), std::string::npos) << status;
 }
 
 // --- A reply in two pieces: the fault mode for every reply, the one-shot for one ---

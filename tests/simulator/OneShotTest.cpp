@@ -157,7 +157,8 @@ class BoardSimOneShotPlan : public testing::TestWithParam<ReshapeCase> {};
 
 TEST_P(BoardSimOneShotPlan, ShapesWhatTheFaultPlanned) {
     const ReshapeCase& plan = GetParam();
-    const auto planned = planReply(plan.fault, kOneShotStatusReply, plan.commandNumber);
+    const auto planned =
+        planReply(plan.fault, "GETSTATUS", kOneShotStatusReply, plan.commandNumber);
     EXPECT_EQ(reshapeOnce(planned, plan.once), plan.expected);
 }
 
