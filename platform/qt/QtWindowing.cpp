@@ -142,8 +142,9 @@ void QtWindowing::showMessage(std::string_view caption, std::string_view text) {
     QMessageBox box(away ? nullptr : owner);
     prepareMessageBox(box, caption, text);
     keepFixedSize(box);
-    // Asked before the box takes the focus, which Qt counts as its parent's. Elsewhere than
-    // on X11 only the compositor knows where the operator looks; Qt leaves an active window be.
+    // Asked before the box is shown: while a box over it has the focus, Qt counts the owner as
+    // active and asks nothing. Outside X11 only the compositor knows where the operator looks,
+    // and Qt leaves an owner that is active alone.
     if (owner && (away || !x11)) QApplication::alert(owner);
     presenter_(box);
 }
