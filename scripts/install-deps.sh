@@ -18,11 +18,13 @@ run_packages=(
 # XWayland for the Wayland session; a private session bus for the desktop's notifications), the
 # benchmarks, the formatting check and the compiler cache that keeps a second run short; lintian
 # and hardening-check (in devscripts, whose recommends are left out) check the Debian package.
+# openbox, xfwm4 and metacity: X11 window managers with workspaces, under which the message
+# window must open where the operator looks.
 test_packages=(
     libqt6test6 libgtest-dev libgmock-dev libbenchmark-dev
     clang libclang-rt-dev clang-format ccache valgrind
     xvfb xauth x11-utils xdotool iproute2 util-linux
-    weston xwayland
+    weston xwayland openbox xfwm4 metacity
     dbus-daemon dbus-session-bus-common
     desktop-file-utils appstream dpkg-dev lintian devscripts
 )

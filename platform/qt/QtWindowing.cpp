@@ -12,6 +12,7 @@
 #include "platform/qt/MessageBox.h"
 #include "platform/qt/Palette.h"
 #include "platform/qt/TopLevelWindow.h"
+#include "platform/qt/X11Workspace.h"
 
 namespace torvek::qt {
 
@@ -96,8 +97,6 @@ void QtWindowing::keepPaintedUntil(const std::function<bool()>& ready) {
         events_.paintUntilWoken(kLongestUnwokenMs);
 }
 
-// Over the main window (else the login window) as its parent, so that a compositor that
-// ignores where a parentless window asks to be still puts the message over the program.
 bool QtWindowing::outOfSight() {
     if (const auto main = windows_.find(WindowId::Main);
         main != windows_.end() && main->second->isMinimized()) {
@@ -106,17 +105,47 @@ bool QtWindowing::outOfSight() {
     return QApplication::activeWindow() == nullptr;
 }
 
-void QtWindowing::showMessage(std::string_view caption, std::string_view text) {
-    QWidget* parent = nullptr;
+namespace {
+
+bool onX11() {
+    return QGuiApplication::platformName() == QStringLiteral("xcb");
+}
+
+// Minimised, or on another workspace than the one the operator is looking at.
+bool awayFromOperator(QWidget& window) {
+    if (window.isMinimized()) return true;
+    const Workspaces workspaces = workspacesOf(window);
+    return workspaces.current && workspaces.window && *workspaces.window != kEveryWorkspace &&
+           *workspaces.window != *workspaces.current;
+}
+
+}  // namespace
+
+QWidget* QtWindowing::messageOwner() {
     for (WindowId id : {WindowId::Main, WindowId::Login, WindowId::Connecting}) {
-        if (const auto it = windows_.find(id); it != windows_.end()) {
-            parent = it->second.get();
-            break;
-        }
+        if (const auto it = windows_.find(id); it != windows_.end()) return it->second.get();
     }
-    QMessageBox box(parent);
+    return nullptr;
+}
+
+// The box has the main window (else the login window) as its parent, so that a compositor
+// that ignores where a parentless window asks to be still puts it over the program. Under X11
+// a box whose owner is out of the operator's sight has none: openbox, xfwm4 and metacity map a
+// transient window on its parent's workspace, where nobody looks, and leave a parentless one
+// (Qt makes it transient for the program's hidden group leader) on the current workspace. A
+// _NET_WM_DESKTOP asked for the box instead is ignored for transients by xfwm4 and makes
+// metacity take the main window along.
+void QtWindowing::showMessage(std::string_view caption, std::string_view text) {
+    QWidget* owner = messageOwner();
+    const bool x11 = onX11();
+    const bool away = owner && x11 && awayFromOperator(*owner);
+    QMessageBox box(away ? nullptr : owner);
     prepareMessageBox(box, caption, text);
     keepFixedSize(box);
+    // Asked before the box is shown: while a box over it has the focus, Qt counts the owner as
+    // active and asks nothing. Outside X11 only the compositor knows where the operator looks,
+    // and Qt leaves an owner that is active alone.
+    if (owner && (away || !x11)) QApplication::alert(owner);
     presenter_(box);
 }
 

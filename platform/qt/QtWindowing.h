@@ -74,6 +74,8 @@ private:
     };
 
     Control* find(int number);
+    // The window a message box belongs to: the main window, else the login window.
+    QWidget* messageOwner();
     template <typename Widget>
     Widget* widgetOf(int number);
     void setWidgetText(Control& control, std::string_view text);

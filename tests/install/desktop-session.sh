@@ -29,6 +29,17 @@ wait_until() {
     done
 }
 
+# show_session LOG...: for a failure's report, on standard error: each of the session's named
+# logs ($session_dir/LOG.log) that is not empty, then the windows on the display.
+show_session() {
+    local log
+    for log in "$@"; do
+        [ -s "$session_dir/$log.log" ] && { echo "--- $log output:" >&2; cat "$session_dir/$log.log" >&2; }
+    done
+    echo "--- windows on display ${DISPLAY:-(none)}:" >&2
+    xwininfo -root -tree 2>/dev/null | grep -E '^ +0x[0-9a-f]+ "' >&2 || true
+}
+
 # start_display WIDTHxHEIGHT: Xvfb, reachable only through its socket, and answering when this
 # returns. Left to choose a free number itself, Xvfb looks only at the sockets of its own network
 # namespace, so displays in two namespaces could both take :0 and the later one would unlink the

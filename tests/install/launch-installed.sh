@@ -26,11 +26,7 @@ installed_session "$host" "$build" "$cmake" "$here/$(basename "$0")" "$@"
 
 fail() {
     echo "FAIL: $*" >&2
-    for log in client simulator xvfb; do
-        [ -s "$session_dir/$log.log" ] && { echo "--- $log output:" >&2; cat "$session_dir/$log.log" >&2; }
-    done
-    echo "--- windows on display ${DISPLAY:-(none)}:" >&2
-    xwininfo -root -tree 2>/dev/null | grep -E '^ +0x[0-9a-f]+ "' >&2 || true
+    show_session client simulator xvfb
     exit 1
 }
 
