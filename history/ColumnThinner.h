@@ -11,6 +11,23 @@
 
 namespace torvek {
 
+// Which pixel column a moment falls in.
+class ColumnScale {
+public:
+    // The span [startMs, startMs + spanMs) over columns.
+    ColumnScale(std::int64_t startMs, std::int64_t spanMs, std::size_t columns);
+    // Nothing outside the span.
+    std::optional<std::size_t> columnOf(std::int64_t epochMs) const;
+
+private:
+    std::int64_t startMs_;
+    std::int64_t spanMs_;
+    std::size_t columns_;
+};
+
+// Takes one sample into its column; no value is a kept one: a gap.
+void thinInto(ChartColumn& column, std::optional<double> value);
+
 class ColumnThinner {
 public:
     // The span [startMs, startMs + spanMs) over the columns, which start empty.
@@ -19,8 +36,7 @@ public:
     void add(std::int64_t epochMs, std::optional<double> value);
 
 private:
-    std::int64_t startMs_;
-    std::int64_t spanMs_;
+    ColumnScale scale_;
     std::span<ChartColumn> columns_;
 };
 

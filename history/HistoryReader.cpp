@@ -27,7 +27,6 @@ struct SeriesRow {
     SeriesKind kind;
     Colour colour;  // 0x00BBGGRR
     const Text& (*name)(const MonitorState&);
-    std::optional<double> (*value)(const PollRecord&);
 };
 
 // The lines in colours apart from the main window's red and blue; lanes in one colour each kind.
@@ -38,26 +37,30 @@ constexpr Colour kRelayColour = 0x00803070;
 template <std::size_t N>
 constexpr SeriesRow analogRow() {
     return {SeriesKind::line, kAnalogColours[N],
-            [](const MonitorState& s) -> const Text& { return s.analogs[N].name; },
-            [](const PollRecord& p) { return analogValue(p.analogs[N]); }};
+            [](const MonitorState& s) -> const Text& { return s.analogs[N].name; }};
 }
 template <std::size_t N>
 constexpr SeriesRow digitalRow() {
     return {SeriesKind::lane, kDigitalColour,
-            [](const MonitorState& s) -> const Text& { return s.digitals[N].name; },
-            [](const PollRecord& p) { return switchValue(p.digitals[N]); }};
+            [](const MonitorState& s) -> const Text& { return s.digitals[N].name; }};
 }
 template <std::size_t N>
 constexpr SeriesRow relayRow() {
     return {SeriesKind::lane, kRelayColour,
-            [](const MonitorState& s) -> const Text& { return s.outputs[N].name; },
-            [](const PollRecord& p) { return switchValue(p.relays[N]); }};
+            [](const MonitorState& s) -> const Text& { return s.outputs[N].name; }};
 }
 
 constexpr std::array<SeriesRow, 8> kSeries = {
     analogRow<0>(), analogRow<1>(), digitalRow<0>(), digitalRow<1>(),
     relayRow<0>(),  relayRow<1>(),  relayRow<2>(),   relayRow<3>(),
 };
+
+// A poll's values in the order of kSeries, none where it was kept.
+std::array<std::optional<double>, kSeries.size()> seriesValues(const PollRecord& p) {
+    return {analogValue(p.analogs[0]),  analogValue(p.analogs[1]), switchValue(p.digitals[0]),
+            switchValue(p.digitals[1]), switchValue(p.relays[0]),  switchValue(p.relays[1]),
+            switchValue(p.relays[2]),   switchValue(p.relays[3])};
+}
 
 constexpr double kLowestVoltTop = 5.0;  // the board's reference voltage
 
@@ -106,17 +109,24 @@ void HistoryReader::fillChart(std::int64_t endMs, std::int64_t spanMs, int colum
     chart.startMs = endMs - spanMs;
     chart.endMs = endMs;
     chart.series.resize(kSeries.size());
-    const std::size_t first = firstFrom(history, chart.startMs);
+    const auto width = static_cast<std::size_t>(std::max(columns, 0));
     for (std::size_t s = 0; s < kSeries.size(); ++s) {
         ChartSeries& series = chart.series[s];
         series.name = kSeries[s].name(state_);
         series.kind = kSeries[s].kind;
         series.colour = kSeries[s].colour;
-        series.columns.resize(static_cast<std::size_t>(std::max(columns, 0)));
-        ColumnThinner thinner(chart.startMs, spanMs, series.columns);
-        for (std::size_t i = first; i < history.size() && history.at(i).epochMs < endMs; ++i)
-            thinner.add(history.at(i).epochMs, kSeries[s].value(history.at(i)));
+        series.columns.assign(width, ChartColumn{});
     }
+    // One pass over the ring for all series: a day of polls is read once.
+    const ColumnScale scale(chart.startMs, spanMs, width);
+    history.visitFrom(firstFrom(history, chart.startMs), [&](const PollRecord& poll) {
+        const auto column = scale.columnOf(poll.epochMs);
+        if (!column) return poll.epochMs < chart.startMs;
+        const auto values = seriesValues(poll);
+        for (std::size_t s = 0; s < kSeries.size(); ++s)
+            thinInto(chart.series[s].columns[*column], values[s]);
+        return true;
+    });
     chart.voltTop = voltTopOf(chart);
 }
 

@@ -2,6 +2,7 @@
 // What the polls of the last 24 hours read: one record per poll, in a ring made once at start,
 // so that recording a poll allocates nothing.
 
+#include <algorithm>
 #include <array>
 #include <cstddef>
 #include <cstdint>
@@ -52,6 +53,18 @@ public:
     // Drops what the new record leaves older than 24 hours and, when full, the oldest. Without
     // room nothing is kept.
     void record(const PollRecord& poll);
+    // Calls visit with each record from index on, oldest first, while it returns true; reads
+    // the ring in its two contiguous pieces.
+    template <typename Visit>
+    void visitFrom(std::size_t index, Visit visit) const {
+        for (; index < count_; ++index) {
+            const std::size_t slot = (first_ + index) % slots_.size();
+            const std::size_t run = std::min(count_ - index, slots_.size() - slot);
+            for (std::size_t i = 0; i < run; ++i)
+                if (!visit(slots_[slot + i])) return;
+            index += run - 1;
+        }
+    }
 
 private:
     void dropOldest();

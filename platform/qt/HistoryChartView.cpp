@@ -5,6 +5,7 @@
 #include <QPainter>
 #include <algorithm>
 #include <array>
+#include <vector>
 
 #include "platform/qt/Cp1252.h"
 
@@ -30,30 +31,43 @@ std::int64_t tickStepMs(std::int64_t spanMs) {
 }
 
 // Connects each drawn column to the one drawn before it unless a gap lies between: a line
-// straight across for volts, a step for a lane.
-void drawColumns(QPainter& painter, const ChartSeries& series, int left, auto yOf, bool steps) {
+// straight across for volts, a step for a lane, whose level runs are drawn as one line each.
+// The lines go to the painter in one call.
+void drawColumns(QPainter& painter, std::vector<QLineF>& lines, const ChartSeries& series, int left,
+                 auto yOf, bool steps) {
+    lines.clear();
     QPointF previous;
+    double runStart = 0;     // where the lane's level last changed
     bool connected = false;  // a column is drawn before this one, and no gap between
+    const auto endRun = [&] {
+        if (connected && steps)
+            lines.emplace_back(runStart, previous.y(), previous.x(), previous.y());
+    };
     for (std::size_t c = 0; c < series.columns.size(); ++c) {
         const ChartColumn& column = series.columns[c];
-        if (column.gap || !column.hasValue) {
-            if (column.gap) connected = false;
-            continue;
+        if (column.gap) {
+            endRun();
+            connected = false;
         }
+        if (column.gap || !column.hasValue) continue;
         const double x = left + static_cast<double>(c) + 0.5;
         const QPointF first(x, yOf(column.first));
-        if (connected) {
-            if (steps) {
-                painter.drawLine(previous, QPointF(x, previous.y()));
-                painter.drawLine(QPointF(x, previous.y()), first);
-            } else {
-                painter.drawLine(previous, first);
-            }
+        const bool changes = column.low != column.high;
+        if (!connected) {
+            runStart = x;
+        } else if (!steps) {
+            lines.emplace_back(previous, first);
+        } else if (changes || first.y() != previous.y()) {
+            lines.emplace_back(runStart, previous.y(), x, previous.y());
+            lines.emplace_back(QPointF(x, previous.y()), first);
+            runStart = x;
         }
-        painter.drawLine(QPointF(x, yOf(column.low)), QPointF(x, yOf(column.high)));
+        if (changes) lines.emplace_back(x, yOf(column.low), x, yOf(column.high));
         previous = QPointF(x, yOf(column.last));
         connected = true;
     }
+    endRun();
+    painter.drawLines(lines.data(), static_cast<int>(lines.size()));
 }
 
 }  // namespace
@@ -165,17 +179,17 @@ void HistoryChartView::drawTimeAxis(QPainter& painter, const Plot& p) const {
     }
 }
 
-void HistoryChartView::drawSeries(QPainter& painter, const Plot& p) const {
+void HistoryChartView::drawSeries(QPainter& painter, const Plot& p) {
     const double voltTop = std::max(chart_.voltTop, 1.0);
     int nameX = p.left;
     int lane = 0;
     for (const ChartSeries& series : chart_.series) {
         const QColor colour = colourOf(series.colour);
         const QString name = fromCp1252(series.name);
-        painter.setPen(QPen(colour, 1.5));
+        painter.setPen(QPen(colour, 0));  // cosmetic: the raster's fast path for thin lines
         if (series.kind == SeriesKind::line) {
             drawColumns(
-                painter, series, p.left,
+                painter, lines_, series, p.left,
                 [&](float v) { return p.top + p.lineHeight - v * p.lineHeight / voltTop; }, false);
             painter.drawText(nameX, kMargin + painter.fontMetrics().ascent(), name);
             nameX += painter.fontMetrics().horizontalAdvance(name) + 2 * kMargin;
@@ -183,7 +197,7 @@ void HistoryChartView::drawSeries(QPainter& painter, const Plot& p) const {
         }
         const int laneTop = p.laneTop + lane++ * p.laneHeight;
         drawColumns(
-            painter, series, p.left,
+            painter, lines_, series, p.left,
             [&](float v) { return laneTop + p.laneHeight - 4 - v * (p.laneHeight - 8); }, true);
         painter.setPen(QColor(0xE0, 0xE0, 0xE0));
         painter.drawLine(p.left, laneTop + p.laneHeight, p.left + p.width, laneTop + p.laneHeight);

@@ -3,10 +3,12 @@
 // as steps in lanes below, a local time axis, and the poll under the pointer. The core thins
 // the polls to one column per pixel, so an update costs the same for ten minutes as for a day.
 
+#include <QLineF>
 #include <QString>
 #include <QWidget>
 #include <cstdint>
 #include <optional>
+#include <vector>
 
 #include "platform/HistoryDisplay.h"
 
@@ -45,7 +47,7 @@ private:
     int laneCount() const;
     void drawVoltAxis(QPainter& painter, const Plot& plot) const;
     void drawTimeAxis(QPainter& painter, const Plot& plot) const;
-    void drawSeries(QPainter& painter, const Plot& plot) const;
+    void drawSeries(QPainter& painter, const Plot& plot);
     void drawReadout(QPainter& painter, const Plot& plot) const;
 
     HistorySource& source_;
@@ -55,6 +57,7 @@ private:
     std::int64_t endMs_ = 0;
     std::optional<int> pointerX_;
     QString readout_;
+    std::vector<QLineF> lines_;  // a series' lines, room kept between paints
 };
 
 }  // namespace torvek::qt
