@@ -8,10 +8,12 @@
 
 #include "app/StartSettings.h"
 #include "app/Startup.h"
+#include "history/HistoryReader.h"
 #include "media/Assets.h"
 #include "platform/Platform.h"
 #include "platform/qt/DbusNotifier.h"
 #include "platform/qt/DisplayPlatform.h"
+#include "platform/qt/HistoryWindowHost.h"
 #include "platform/qt/MessageBox.h"
 #include "platform/qt/QtWindowing.h"
 #include "platform/sdl/SdlSound.h"
@@ -66,7 +68,13 @@ int main(int argc, char** argv) {
         const QString appId = QStringLiteral(TORVEK_DESKTOP_FILE_NAME);
         torvek::qt::DbusNotifier desktop({QString::fromLatin1(kProgramName), appId, appId});
         torvek::MonitorState state;
-        torvek::Platform platform{ui, clock, sound, process, transport, worker, desktop};
+        // The core keeps the readings in the state; the window draws what the reader gives it.
+        torvek::HistoryReader historyReader(state);
+        torvek::qt::HistoryWindowHost history(historyReader);
+        ui.whenWindowOpens([&history](torvek::WindowId id, QWidget& window) {
+            if (id == torvek::WindowId::Main) history.attachTo(window);
+        });
+        torvek::Platform platform{ui, clock, sound, process, transport, worker, desktop, history};
         torvek::startUp(state, platform, settings);
     } catch (const torvek::ProcessExit& exit) {
         return exit.status;

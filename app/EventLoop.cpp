@@ -12,6 +12,7 @@
 #include "board/LinkOperations.h"
 #include "board/PollCycle.h"
 #include "console/Console.h"
+#include "history/PollRecording.h"
 #include "media/Media.h"
 #include "monitor/ChangeDetection.h"
 #include "monitor/Notification.h"
@@ -61,6 +62,7 @@ void finishInitialPoll(MonitorState& state, Platform& platform, const MonitorLoo
     decodePollReplies(state, loop.traffic.pollReplies());
     refreshDisplay(state, platform.ui);
     takeReferenceSnapshot(state);
+    recordPoll(state, platform);
 }
 
 // The next due time counts from the end of this poll, notifications included.
@@ -74,6 +76,7 @@ void finishPoll(MonitorState& state, Platform& platform, const MonitorLoop& loop
     detectAnalogChanges(state, platform);
     state.notification.toDesktop = 0;  // the judgement holds for this poll's notifications only
     state.nextPollTick = tickAfter(platform.clock.tickMs(), state.settings.pollIntervalMs);
+    recordPoll(state, platform);
 }
 
 void startPoll(MonitorState& state, MonitorLoop& loop) {

@@ -166,6 +166,7 @@ void startMonitoring(MonitorState& state, Platform& platform) {
 void startUp(MonitorState& state, Platform& platform, const MonitorSettings& settings) {
     runLogin(state, platform);
     allocateExchangeBuffers(state);
+    state.history.allocate(kHistoryPolls);
     applyDefaults(state, settings);
     loadMedia(state, platform);
     if (!startSocketLayer()) endWithProblem(state, platform, kNoNetworkText);

@@ -36,7 +36,7 @@ if [ -z "${TORVEK_PRIVATE_NETWORK:-}" ]; then
         -DTORVEK_BUILD_BENCH=ON -DTORVEK_BOARD_HOST="$host" -DTORVEK_BOARD_PORT="$port" >/dev/null
     cmake --build "$build" -j "$(nproc)" --target torvek torvek-boardsim bench_poll \
         bench_loop_pass bench_steadiness bench_recovery bench_startup bench_bare_window \
-        bench_bare_window_sound bench_stall bench_worker_poll >/dev/null
+        bench_bare_window_sound bench_stall bench_worker_poll bench_history_window >/dev/null
     in_private_network "$host" "$0" --rounds "$rounds" --idle "$idle" ||
         say "No private network namespace here: the simulator listens on this machine's loopback."
 fi
@@ -84,6 +84,7 @@ for round in $(seq "$rounds"); do
     run_bench "poll cost" "$build/bench/bench_poll"
     run_bench "poll cost through the worker" "$build/bench/bench_worker_poll"
     run_bench "loop pass" "$build/bench/bench_loop_pass"
+    run_bench "history window" "$build/bench/bench_history_window"
     [ "$round" -eq 1 ] && run_bench "steadiness" "$build/bench/bench_steadiness"
     [ "$round" -eq 1 ] && run_bench "link recovery" "$build/bench/bench_recovery"
     [ "$round" -eq 1 ] && run_bench "window stall" "$build/bench/bench_stall"

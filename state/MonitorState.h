@@ -9,6 +9,7 @@
 
 #include "state/BoardLink.h"
 #include "state/ExchangeBuffer.h"
+#include "state/PollHistory.h"
 #include "state/Values.h"
 
 namespace torvek {
@@ -179,6 +180,7 @@ struct MonitorState {
     std::optional<BoardLink> link;
 
     ExchangeBuffers buffers;
+    PollHistory history;  // the readings of the last 24 hours, room made at start
 
     // Resources that shutdown releases.
     bool socketLayerStarted = false;

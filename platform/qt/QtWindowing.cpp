@@ -37,8 +37,10 @@ bool QtWindowing::openWindow(const WindowSpec& layout) {
     keepFixedSize(*window);
     window->raise();
     window->activateWindow();
+    QWidget& opened = *window;
     windows_.emplace(layout.id, std::move(window));
     titles_[layout.id] = layout.title;
+    if (windowOpened_) windowOpened_(layout.id, opened);
     return true;
 }
 

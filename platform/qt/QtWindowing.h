@@ -11,6 +11,7 @@
 #include <optional>
 #include <span>
 #include <string>
+#include <utility>
 
 #include "platform/Windowing.h"
 #include "platform/qt/EventQueue.h"
@@ -25,6 +26,9 @@ class QtWindowing : public Windowing {
 public:
     // Shows a prepared message box and returns once it is closed; tests close it themselves.
     using MessagePresenter = std::function<void(QMessageBox&)>;
+
+    // What the platform adds to a window of its own accord, such as the history's menu entry.
+    using WindowOpened = std::function<void(WindowId, QWidget&)>;
 
     // Needs a QApplication. The icon is a Windows bitmap file; any other bytes give no icon.
     explicit QtWindowing(std::span<const std::uint8_t> iconBitmap = {},
@@ -44,6 +48,8 @@ public:
     // Safe from any thread: the event wait under way, or the next one, returns at once. The
     // worker calls it when the board's exchange has ended.
     void wakeFromAnyThread();
+    // Runs for each window that opens from now on, once it is shown.
+    void whenWindowOpens(WindowOpened hook) { windowOpened_ = std::move(hook); }
 
     void setText(int control, std::string_view text) override;
     std::string text(int control) override;
@@ -82,6 +88,7 @@ private:
 
     QIcon icon_;
     MessagePresenter presenter_;
+    WindowOpened windowOpened_;
     EventQueue events_;
     std::map<WindowId, std::unique_ptr<QWidget>> windows_;
     std::map<WindowId, std::string> titles_;  // as last set

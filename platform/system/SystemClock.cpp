@@ -20,6 +20,15 @@ LocalDateTime SystemClock::localDateTime() {
             local.tm_hour,        local.tm_min,     local.tm_sec};
 }
 
+WallTime SystemClock::wallTime() {
+    const auto since = std::chrono::system_clock::now().time_since_epoch();
+    const std::int64_t ms = std::chrono::duration_cast<std::chrono::milliseconds>(since).count();
+    const std::time_t seconds = static_cast<std::time_t>(ms / 1000);
+    std::tm local{};
+    localtime_r(&seconds, &local);
+    return {ms, static_cast<std::int32_t>(local.tm_gmtoff)};
+}
+
 void SystemClock::pauseMs(int milliseconds) {
     if (milliseconds > 0) std::this_thread::sleep_for(std::chrono::milliseconds(milliseconds));
 }

@@ -17,11 +17,11 @@ namespace {
 namespace fs = std::filesystem;
 
 // Bottom first. The platform's implementations sit above its interfaces and are reached only
-// by the program's entry; monitor/ and console/ share a rank, so neither sees the other.
+// by the program's entry; monitor/, console/ and history/ share a rank, so none sees another.
 const std::map<std::string, int> kRanks = {
     {"state", 0},           {"platform", 1}, {"platform/qt", 2}, {"platform/sdl", 2},
     {"platform/system", 2}, {"media", 3},    {"board", 4},       {"monitor", 5},
-    {"console", 5},         {"app", 6},      {"main.cpp", 7},
+    {"console", 5},         {"history", 5},  {"app", 6},         {"main.cpp", 7},
 };
 const std::set<std::string> kImplementations = {"platform/qt", "platform/sdl", "platform/system"};
 // What the platform may take from state/: small value types and the connection it implements,
@@ -86,7 +86,7 @@ IncludeGraph readSourceTree(const fs::path& root) {
     IncludeGraph graph;
     graph["main.cpp"] = quotedIncludes(root / "main.cpp");
     for (const char* folder :
-         {"state", "platform", "media", "board", "monitor", "console", "app"}) {
+         {"state", "platform", "media", "board", "monitor", "console", "history", "app"}) {
         for (const auto& entry : fs::recursive_directory_iterator(root / folder)) {
             const std::string extension = entry.path().extension().string();
             if (extension != ".h" && extension != ".cpp") continue;

@@ -129,18 +129,24 @@ class FakeClock : public Clock {
 public:
     std::uint32_t tick = 1'000'000;
     LocalDateTime now{2012, 3, 5, 14, 7, 9};
+    WallTime wall{1'330'952'829'000, 3600};  // the same moment, in Central European Time
     std::vector<int> pauses;
     int dateTimeReads = 0;
 
-    void advance(std::uint32_t ms) { tick += ms; }  // wraps like the real counter
+    void advance(std::uint32_t ms) {  // the tick wraps like the real counter
+        tick += ms;
+        wall.epochMs += ms;
+    }
     std::uint32_t tickMs() override { return tick; }
     LocalDateTime localDateTime() override {
         ++dateTimeReads;
         return now;
     }
+    WallTime wallTime() override { return wall; }
     void pauseMs(int milliseconds) override {
         pauses.push_back(milliseconds);
         tick += static_cast<std::uint32_t>(milliseconds);
+        wall.epochMs += milliseconds;
     }
 };
 
@@ -210,6 +216,13 @@ public:
     void closeKept() override { ++closeKeptCalls; }
 };
 
+// Counts the polls the history window was told of.
+class FakeHistoryDisplay : public HistoryDisplay {
+public:
+    int pollsRecorded = 0;
+    void pollRecorded() override { ++pollsRecorded; }
+};
+
 // Keeps each piece of work until the test ends it, on the test's thread: the program sees a
 // job under way for as long as the test wants. Waiting for the work (the program's end) runs it.
 class HeldWorker : public Worker {
@@ -239,7 +252,8 @@ struct FakePlatform {
     FakeTransport transport;
     InlineWorker worker;
     FakeDesktopNotifier desktop;
-    Platform platform{ui, clock, sound, process, transport, worker, desktop};
+    FakeHistoryDisplay historyWindow;
+    Platform platform{ui, clock, sound, process, transport, worker, desktop, historyWindow};
 };
 
 }  // namespace torvek::fake
