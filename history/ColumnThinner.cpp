@@ -14,25 +14,17 @@ std::optional<std::size_t> ColumnScale::columnOf(std::int64_t epochMs) const {
                                     spanMs_);
 }
 
-void thinInto(ChartColumn& column, std::optional<double> value) {
-    if (!value) {
-        column.gap = true;
-        return;
-    }
-    const auto v = static_cast<float>(*value);
-    if (!column.hasValue) {
-        column.low = column.high = column.first = v;
-        column.hasValue = true;
-    }
-    column.low = std::min(column.low, v);
-    column.high = std::max(column.high, v);
-    column.last = v;
-}
-
 ColumnThinner::ColumnThinner(std::int64_t startMs, std::int64_t spanMs,
                              std::span<ChartColumn> columns)
     : scale_(startMs, spanMs, columns.size()), columns_(columns) {
     std::fill(columns_.begin(), columns_.end(), ChartColumn{});
+}
+
+std::int64_t ColumnScale::startOf(std::size_t column) const {
+    if (columns_ == 0) return startMs_ + spanMs_;
+    // The smallest offset whose column (offset * columns / span, rounded down) is this one.
+    const auto n = static_cast<std::int64_t>(columns_);
+    return startMs_ + (static_cast<std::int64_t>(column) * spanMs_ + n - 1) / n;
 }
 
 void ColumnThinner::add(std::int64_t epochMs, std::optional<double> value) {

@@ -3,6 +3,7 @@
 // first and last value that fell in it, and whether a kept value did, so that the drawing shows
 // every spike and every outage at any width.
 
+#include <algorithm>
 #include <cstdint>
 #include <optional>
 #include <span>
@@ -18,6 +19,10 @@ public:
     ColumnScale(std::int64_t startMs, std::int64_t spanMs, std::size_t columns);
     // Nothing outside the span.
     std::optional<std::size_t> columnOf(std::int64_t epochMs) const;
+    // The first moment of a column (the span's end for the column after the last): a reader of
+    // polls in time order moves on by comparing, without a division for each poll.
+    std::int64_t startOf(std::size_t column) const;
+    std::size_t columns() const { return columns_; }
 
 private:
     std::int64_t startMs_;
@@ -25,8 +30,22 @@ private:
     std::size_t columns_;
 };
 
-// Takes one sample into its column; no value is a kept one: a gap.
-void thinInto(ChartColumn& column, std::optional<double> value);
+// Takes one sample into its column; no value is a kept one: a gap. Inline: a day of polls calls
+// it for every series of every poll on each update.
+inline void thinInto(ChartColumn& column, std::optional<double> value) {
+    if (!value) {
+        column.gap = true;
+        return;
+    }
+    const auto v = static_cast<float>(*value);
+    if (!column.hasValue) {
+        column.low = column.high = column.first = v;
+        column.hasValue = true;
+    }
+    column.low = std::min(column.low, v);
+    column.high = std::max(column.high, v);
+    column.last = v;
+}
 
 class ColumnThinner {
 public:
