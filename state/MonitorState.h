@@ -35,6 +35,8 @@ struct MonitorSettings {
     std::int32_t mailEnabled = 0;
     // 1: a notification is also handed to the desktop while the operator looks elsewhere.
     std::int32_t desktopNotifications = 0;
+    // 1: a message window does not stop the loop; later messages gather in it.
+    std::int32_t keepWatching = 0;
     Text mailToName;
     Text mailFrom;
     Text mailTo;
