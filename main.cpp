@@ -15,7 +15,9 @@
 #include "platform/qt/MessageBox.h"
 #include "platform/qt/QtWindowing.h"
 #include "platform/sdl/SdlSound.h"
+#include "platform/system/JournalWriter.h"
 #include "platform/system/SystemClock.h"
+#include "platform/system/SystemJournal.h"
 #include "platform/system/SystemProcess.h"
 #include "platform/system/TcpTransport.h"
 #include "platform/system/ThreadWorker.h"
@@ -65,8 +67,9 @@ int main(int argc, char** argv) {
         // The icon has the desktop entry's name.
         const QString appId = QStringLiteral(TORVEK_DESKTOP_FILE_NAME);
         torvek::qt::DbusNotifier desktop({QString::fromLatin1(kProgramName), appId, appId});
+        torvek::JournalWriter journal(torvek::systemJournalSink());
         torvek::MonitorState state;
-        torvek::Platform platform{ui, clock, sound, process, transport, worker, desktop};
+        torvek::Platform platform{ui, clock, sound, process, transport, worker, desktop, journal};
         torvek::startUp(state, platform, settings);
     } catch (const torvek::ProcessExit& exit) {
         return exit.status;

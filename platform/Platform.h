@@ -3,6 +3,7 @@
 
 #include "platform/Clock.h"
 #include "platform/DesktopNotifier.h"
+#include "platform/Journal.h"
 #include "platform/ProcessControl.h"
 #include "platform/SoundOutput.h"
 #include "platform/Transport.h"
@@ -19,6 +20,7 @@ struct Platform {
     Transport& transport;
     Worker& worker;  // the board's exchanges, away from the window thread
     DesktopNotifier& desktop;
+    Journal& journal;  // every notification, written away from the window thread
 };
 
 }  // namespace torvek

@@ -4,6 +4,7 @@
 
 #include <array>
 #include <cstdint>
+#include <deque>
 #include <optional>
 #include <string>
 
@@ -131,6 +132,14 @@ struct PendingNotification {
     std::int32_t toDesktop = 0;
 };
 
+// The message window that leaves the loop running (keepWatching): the messages it shows, newest
+// first, the latest kMessageLogSize of them; the operator's closing it empties it.
+inline constexpr std::size_t kMessageLogSize = 100;
+struct MessageLog {
+    std::deque<Text> messages;
+    std::int32_t olderDropped = 0;  // messages that no longer fit, the oldest first
+};
+
 struct ExchangeBuffers {
     ExchangeBuffer statusBuffer;
     ExchangeBuffer adcBuffer;
@@ -172,6 +181,7 @@ struct MonitorState {
     BoardInfo board;
     BoardReach reach;
     PendingNotification notification;
+    MessageLog messageLog;
     Text commandText;
     Text replyText;
 

@@ -104,11 +104,21 @@ public:
         return outOfSightNow;
     }
     void showMessage(std::string_view caption, std::string_view text) override;
+    void showMessageLog(std::string_view title, std::string_view text) override;
+    bool messageLogOpen() override { return logOpen; }
     bool loadPicture(std::span<const std::uint8_t> bitmapFile) override;
     void drawPicture(WindowId window, int x, int y) override;
     void releasePicture() override;
 
     int lastWaitTimeoutMs = -1;
+
+    // The message window that leaves the loop running, as last shown; closeMessageLog closes it
+    // as the operator's click would.
+    bool logOpen = false;
+    std::string logTitle;
+    std::string logText;
+    int logShows = 0;
+    void closeMessageLog() { logOpen = false; }
 
     // The history, with History::Kept only.
     std::vector<WindowSpec> windowsEverOpened;   // in order
@@ -210,6 +220,14 @@ public:
     void closeKept() override { ++closeKeptCalls; }
 };
 
+// Keeps every journal entry.
+class FakeJournal : public Journal {
+public:
+    std::vector<JournalEntry> entries;
+
+    void record(const JournalEntry& entry) override { entries.push_back(entry); }
+};
+
 // Keeps each piece of work until the test ends it, on the test's thread: the program sees a
 // job under way for as long as the test wants. Waiting for the work (the program's end) runs it.
 class HeldWorker : public Worker {
@@ -239,7 +257,8 @@ struct FakePlatform {
     FakeTransport transport;
     InlineWorker worker;
     FakeDesktopNotifier desktop;
-    Platform platform{ui, clock, sound, process, transport, worker, desktop};
+    FakeJournal journal;
+    Platform platform{ui, clock, sound, process, transport, worker, desktop, journal};
 };
 
 }  // namespace torvek::fake
