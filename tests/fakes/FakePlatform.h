@@ -220,12 +220,21 @@ public:
     void closeKept() override { ++closeKeptCalls; }
 };
 
-// Keeps every journal entry.
+// Keeps every journal entry (with History::Kept), and counts them either way.
 class FakeJournal : public Journal {
 public:
-    std::vector<JournalEntry> entries;
+    explicit FakeJournal(History history = History::Kept) : history_(history) {}
 
-    void record(const JournalEntry& entry) override { entries.push_back(entry); }
+    std::vector<JournalEntry> entries;
+    int recorded = 0;
+
+    void record(const JournalEntry& entry) override {
+        ++recorded;
+        if (history_ == History::Kept) entries.push_back(entry);
+    }
+
+private:
+    History history_;
 };
 
 // Keeps each piece of work until the test ends it, on the test's thread: the program sees a
@@ -248,7 +257,7 @@ private:
 
 // All fakes together with the Platform that hands them out.
 struct FakePlatform {
-    explicit FakePlatform(History history = History::Kept) : ui(history) {}
+    explicit FakePlatform(History history = History::Kept) : ui(history), journal(history) {}
 
     FakeWindowing ui;
     FakeClock clock;
