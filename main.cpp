@@ -17,7 +17,9 @@
 #include "platform/qt/MessageBox.h"
 #include "platform/qt/QtWindowing.h"
 #include "platform/sdl/SdlSound.h"
+#include "platform/system/JournalWriter.h"
 #include "platform/system/SystemClock.h"
+#include "platform/system/SystemJournal.h"
 #include "platform/system/SystemProcess.h"
 #include "platform/system/TcpTransport.h"
 #include "platform/system/ThreadWorker.h"
@@ -67,6 +69,7 @@ int main(int argc, char** argv) {
         // The icon has the desktop entry's name.
         const QString appId = QStringLiteral(TORVEK_DESKTOP_FILE_NAME);
         torvek::qt::DbusNotifier desktop({QString::fromLatin1(kProgramName), appId, appId});
+        torvek::JournalWriter journal(torvek::systemJournalSink());
         torvek::MonitorState state;
         // The core keeps the readings in the state; the window draws what the reader gives it.
         torvek::HistoryReader historyReader(state);
@@ -74,7 +77,8 @@ int main(int argc, char** argv) {
         ui.whenWindowOpens([&history](torvek::WindowId id, QWidget& window) {
             if (id == torvek::WindowId::Main) history.attachTo(window);
         });
-        torvek::Platform platform{ui, clock, sound, process, transport, worker, desktop, history};
+        torvek::Platform platform{ui,     clock,   sound,   process, transport,
+                                  worker, desktop, journal, history};
         torvek::startUp(state, platform, settings);
     } catch (const torvek::ProcessExit& exit) {
         return exit.status;

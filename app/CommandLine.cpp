@@ -12,7 +12,17 @@ namespace {
 
 constexpr int kHighestPort = 65535;
 
-enum class OptionId { help, version, host, port, qtPlatform, qtDisplay, qtOther };
+enum class OptionId {
+    help,
+    version,
+    host,
+    port,
+    keepWatching,
+    noKeepWatching,
+    qtPlatform,
+    qtDisplay,
+    qtOther
+};
 
 struct Option {
     OptionId id;
@@ -54,6 +64,14 @@ std::vector<Option> optionTable(const HelpFacts& facts) {
          "PORT",
          "the board's TCP command port, 1 to 65535 (default " + std::to_string(facts.builtInPort) +
              ")"},
+        {OptionId::keepWatching,
+         {"keep-watching"},
+         "",
+         "go on polling while a message window is open, gathering the messages in it"},
+        {OptionId::noKeepWatching,
+         {"no-keep-watching"},
+         "",
+         "stand still while a message window is open (the default)"},
         {OptionId::help, {"h", "help"}, "", "show this text and end"},
         {OptionId::version, {"v", "version"}, "", "show the program's name and version and end"},
         {OptionId::qtPlatform, {"platform"}, "VALUE", ""},
@@ -212,6 +230,15 @@ std::optional<std::string> single(const Parsed& parsed, OptionId id, std::string
     return values.front();
 }
 
+// The one of a pair of opposite flags given last: true for on.
+std::optional<bool> lastFlag(const Parsed& parsed, OptionId on, OptionId off) {
+    std::optional<bool> flag;
+    for (const Found& found : parsed.found) {
+        if (found.id == on || found.id == off) flag = found.id == on;
+    }
+    return flag;
+}
+
 std::optional<std::string> last(const Parsed& parsed, OptionId id) {
     const std::vector<std::string> values = parsed.values(id);
     if (values.empty()) return std::nullopt;
@@ -288,6 +315,7 @@ CommandLine readCommandLine(const std::vector<std::string>& arguments, const Hel
     if (parsed.has(OptionId::version)) {
         return shown(facts.program.name + " " + facts.program.version + "\n");
     }
+    line.keepWatching = lastFlag(parsed, OptionId::keepWatching, OptionId::noKeepWatching);
     // Qt takes the last one given.
     line.qtPlatform = last(parsed, OptionId::qtPlatform);
     line.qtDisplay = last(parsed, OptionId::qtDisplay);

@@ -27,6 +27,7 @@ struct CommandLine {
     // Options given; nothing where the option is absent.
     std::optional<std::string> host;
     std::optional<int> port;
+    std::optional<bool> keepWatching;  // --keep-watching or --no-keep-watching, the last given
     // Qt's -platform and -display, the last given, which decide whether a display is needed.
     std::optional<std::string> qtPlatform;
     std::optional<std::string> qtDisplay;

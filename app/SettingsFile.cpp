@@ -151,8 +151,8 @@ std::string settingsFilesHelp() {
     return "Settings that the command line does not give are read from\n"
            "  $XDG_CONFIG_HOME/torvek/torvek.conf (~/.config/torvek/torvek.conf), then from\n"
            "  torvek/torvek.conf in $XDG_CONFIG_DIRS (/etc/xdg/torvek/torvek.conf),\n"
-           "with lines \"key = value\"; keys: host, port, desktop-notifications (true or "
-           "false).\n";
+           "with lines \"key = value\"; keys: host, port, desktop-notifications and\n"
+           "keep-watching (true or false).\n";
 }
 
 SettingsText parseSettingsText(std::string_view text) {

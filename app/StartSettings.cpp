@@ -13,7 +13,18 @@ struct FileSettings {
     std::optional<std::string> host;
     std::optional<int> port;
     std::optional<std::int32_t> desktopNotifications;
+    std::optional<std::int32_t> keepWatching;
 };
+
+// "true" or "false" into flag, or what is wrong with the value.
+std::optional<std::string> takeFlag(std::string_view key, const std::string& value,
+                                    std::optional<std::int32_t>& flag) {
+    if (value != "true" && value != "false") {
+        return std::string(key) + " wants true or false, not " + inQuotes(value);
+    }
+    flag = value == "true" ? 1 : 0;
+    return std::nullopt;
+}
 
 struct SettingKey {
     std::string_view key;
@@ -36,12 +47,12 @@ constexpr SettingKey kKeys[] = {
          return std::nullopt;
      }},
     {"desktop-notifications",
-     [](const std::string& value, FileSettings& settings) -> std::optional<std::string> {
-         if (value != "true" && value != "false") {
-             return "desktop-notifications wants true or false, not " + inQuotes(value);
-         }
-         settings.desktopNotifications = value == "true" ? 1 : 0;
-         return std::nullopt;
+     [](const std::string& value, FileSettings& settings) {
+         return takeFlag("desktop-notifications", value, settings.desktopNotifications);
+     }},
+    {"keep-watching",
+     [](const std::string& value, FileSettings& settings) {
+         return takeFlag("keep-watching", value, settings.keepWatching);
      }},
 };
 
@@ -102,6 +113,7 @@ void apply(const FileSettings& file, MonitorSettings& settings) {
     if (file.host) settings.boardHost = *file.host;
     if (file.port) settings.boardPort = *file.port;
     if (file.desktopNotifications) settings.desktopNotifications = *file.desktopNotifications;
+    if (file.keepWatching) settings.keepWatching = *file.keepWatching;
 }
 
 }  // namespace
@@ -130,6 +142,7 @@ StartSettings readStartSettings(const std::vector<std::string>& arguments,
     }
     if (line.host) start.settings.boardHost = *line.host;
     if (line.port) start.settings.boardPort = *line.port;
+    if (line.keepWatching) start.settings.keepWatching = *line.keepWatching ? 1 : 0;
     start.qtPlatform = line.qtPlatform;
     start.qtDisplay = line.qtDisplay;
     return start;

@@ -52,7 +52,8 @@ public:
     TcpTransport transport;
     ThreadWorker worker{[this] { ui.wakeFromAnyThread(); }};
     fake::FakeDesktopNotifier desktop;
-    Platform platform{ui, clock, sound, process, transport, worker, desktop};
+    fake::FakeJournal journal;
+    Platform platform{ui, clock, sound, process, transport, worker, desktop, journal};
     MonitorState state;
     MonitorLoop loop{worker};  // after the state: its job's link goes back there
 };

@@ -114,7 +114,8 @@ Moments startOnce() {
     TcpTransport transport;
     ThreadWorker worker([&ui] { ui.wakeFromAnyThread(); });
     fake::FakeDesktopNotifier desktop;
-    Platform platform{ui, clock, sound, process, transport, worker, desktop};
+    fake::FakeJournal journal;
+    Platform platform{ui, clock, sound, process, transport, worker, desktop, journal};
     MonitorState state;
     try {
         startUp(state, platform, builtInSettings());

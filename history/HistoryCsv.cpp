@@ -4,7 +4,7 @@
 #include <string_view>
 
 #include "history/TimeText.h"
-#include "history/Utf8Text.h"
+#include "state/Utf8Text.h"
 
 namespace torvek {
 

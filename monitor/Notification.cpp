@@ -5,7 +5,9 @@
 #include "media/Media.h"
 #include "monitor/ChangeDetection.h"
 #include "monitor/Composition.h"
+#include "monitor/MessageLog.h"
 #include "state/Cp1252Literal.h"
+#include "state/Utf8Text.h"
 
 namespace torvek {
 
@@ -88,10 +90,57 @@ void judgeDesktopDelivery(MonitorState& state, Platform& platform) {
         state.settings.desktopNotifications == 1 && platform.ui.outOfSight() ? 1 : 0;
 }
 
+namespace {
+
+// The body's first line: what happened, without the status report.
+std::string_view eventSentence(const PendingNotification& notification) {
+    const std::string_view body = notification.body;
+    return body.substr(0, body.find_first_of("\r\n"));
+}
+
+std::string_view journalEvent(NotificationKind kind) {
+    switch (kind) {
+        case NotificationKind::digitalChange:
+            return "digital";
+        case NotificationKind::analogChange:
+            return "analog";
+        case NotificationKind::boardLost:
+            return "lost";
+        case NotificationKind::boardPartial:
+            return "partial";
+        case NotificationKind::boardBack:
+        case NotificationKind::boardComplete:
+            return "back";
+        case NotificationKind::statusRequest:
+            break;
+    }
+    return "status";
+}
+
+constexpr int kPriorityWarning = 4;
+constexpr int kPriorityNotice = 5;
+
+}  // namespace
+
+JournalEntry journalEntry(const PendingNotification& notification,
+                          const MonitorSettings& settings) {
+    JournalEntry entry;
+    const bool withEvent = notification.kind != NotificationKind::statusRequest;
+    entry.message = utf8FromCp1252(
+        withEvent ? joinTexts({notification.subject, " ", eventSentence(notification)})
+                  : notification.subject);
+    const bool trouble = notification.kind == NotificationKind::boardLost ||
+                         notification.kind == NotificationKind::boardPartial;
+    entry.priority = trouble ? kPriorityWarning : kPriorityNotice;
+    entry.event = journalEvent(notification.kind);
+    entry.board = joinTexts({settings.boardHost, ":", std::to_string(settings.boardPort)});
+    return entry;
+}
+
 DesktopNotice desktopNotice(const PendingNotification& notification) {
     DesktopNotice notice;
     notice.summary = notification.subject;
-    notice.body = notification.body.substr(0, notification.body.find_first_of("\r\n"));
+    notice.body = eventSentence(notification);
     switch (notification.kind) {
         case NotificationKind::boardLost:
         case NotificationKind::boardPartial:
@@ -125,16 +174,24 @@ void handToDesktop(const PendingNotification& n, bool presented, Platform& platf
     }
 }
 
+// With keepWatching the loop goes on while the message is open: later ones join it.
+void present(MonitorState& state, Windowing& ui, std::string_view message) {
+    if (state.settings.keepWatching == 1) {
+        addToMessageLog(state, ui, message);
+    } else {
+        ui.showMessage("TestFenster", message);
+    }
+}
+
 }  // namespace
 
 void dispatchNotification(MonitorState& state, Platform& platform) {
     PendingNotification& n = state.notification;
     if (n.pending == 1) {
+        platform.journal.record(journalEntry(n, state.settings));
         const bool presented = state.settings.mailEnabled == 1;
         handToDesktop(n, presented, platform);
-        if (presented) {
-            platform.ui.showMessage("TestFenster", joinTexts({n.subject, "\r\r", n.body}));
-        }
+        if (presented) present(state, platform.ui, joinTexts({n.subject, "\r\r", n.body}));
     }
     // Back to idle whether or not anything was shown: nothing is ever queued.
     n.pending = 0;

@@ -13,6 +13,12 @@ void judgeDesktopDelivery(MonitorState& state, Platform& platform);
 // What the desktop is handed for the pending notification: the subject, and the body's first
 // line, the event sentence, without the status report.
 DesktopNotice desktopNotice(const PendingNotification& notification);
+// What the journal is told of the pending notification: its subject and, but for the status,
+// the event sentence, in UTF-8; a warning for the board's loss and partial answers.
+JournalEntry journalEntry(const PendingNotification& notification, const MonitorSettings& settings);
+// Writes the pending notification to the journal, hands it to the desktop as judged, and shows
+// it: in a modal box, or with keepWatching on top of the message window that leaves the loop
+// running. Then nothing is pending.
 void dispatchNotification(MonitorState& state, Platform& platform);
 // Handler of "Mail senden"; its subject says so while the board is not answering, or answering
 // only in part.

@@ -4,6 +4,7 @@
 #include "platform/Clock.h"
 #include "platform/DesktopNotifier.h"
 #include "platform/HistoryDisplay.h"
+#include "platform/Journal.h"
 #include "platform/ProcessControl.h"
 #include "platform/SoundOutput.h"
 #include "platform/Transport.h"
@@ -20,6 +21,7 @@ struct Platform {
     Transport& transport;
     Worker& worker;  // the board's exchanges, away from the window thread
     DesktopNotifier& desktop;
+    Journal& journal;  // every notification, written away from the window thread
     HistoryDisplay& history = noHistoryDisplay();  // the window of the readings over time
 };
 

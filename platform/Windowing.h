@@ -100,6 +100,12 @@ public:
 
     // Modal box with caption, plain text, a single OK button and no icon; returns once closed.
     virtual void showMessage(std::string_view caption, std::string_view text) = 0;
+    // The message window that leaves the loop running: opens it, or gives the open one this
+    // title and plain text, and asks for the operator's attention without taking the keyboard
+    // focus from where the operator types. Returns at once; its close box only closes it.
+    virtual void showMessageLog(std::string_view title, std::string_view text) = 0;
+    // False once the operator has closed it, and before it was first shown.
+    virtual bool messageLogOpen() = 0;
 
     // The board picture: decoded once, copied unscaled into a window.
     virtual bool loadPicture(std::span<const std::uint8_t> bitmapFile) = 0;

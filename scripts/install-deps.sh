@@ -8,9 +8,10 @@ set -euo pipefail
 # the window's font choice measures against. Qt's X11 plugin comes with qt6-base-dev's libraries
 # (libqt6gui6); qt6-wayland brings the Wayland one, which a Wayland session runs on. libxcb1-dev:
 # the program opens an X connection itself to see that the display answers before Qt starts.
+# libsystemd-dev: every notification is written to the systemd journal.
 run_packages=(
     build-essential cmake pkg-config
-    qt6-base-dev qt6-wayland libsdl2-dev libxcb1-dev
+    qt6-base-dev qt6-wayland libsdl2-dev libxcb1-dev libsystemd-dev
     fonts-dejavu-core fonts-dejavu-extra
 )
 

@@ -4,6 +4,7 @@
 
 #include <array>
 #include <cstdint>
+#include <deque>
 #include <optional>
 #include <string>
 
@@ -36,6 +37,8 @@ struct MonitorSettings {
     std::int32_t mailEnabled = 0;
     // 1: a notification is also handed to the desktop while the operator looks elsewhere.
     std::int32_t desktopNotifications = 0;
+    // 1: a message window does not stop the loop; later messages gather in it.
+    std::int32_t keepWatching = 0;
     Text mailToName;
     Text mailFrom;
     Text mailTo;
@@ -130,6 +133,14 @@ struct PendingNotification {
     std::int32_t toDesktop = 0;
 };
 
+// The message window that leaves the loop running (keepWatching): the messages it shows, newest
+// first, the latest kMessageLogSize of them; the operator's closing it empties it.
+inline constexpr std::size_t kMessageLogSize = 100;
+struct MessageLog {
+    std::deque<Text> messages;
+    std::int32_t olderDropped = 0;  // messages that no longer fit, the oldest first
+};
+
 struct ExchangeBuffers {
     ExchangeBuffer statusBuffer;
     ExchangeBuffer adcBuffer;
@@ -171,6 +182,7 @@ struct MonitorState {
     BoardInfo board;
     BoardReach reach;
     PendingNotification notification;
+    MessageLog messageLog;
     Text commandText;
     Text replyText;
 

@@ -10,6 +10,7 @@
 #include "platform/qt/ControlFactory.h"
 #include "platform/qt/Cp1252.h"
 #include "platform/qt/MessageBox.h"
+#include "platform/qt/MessageLogWindow.h"
 #include "platform/qt/Palette.h"
 #include "platform/qt/TopLevelWindow.h"
 #include "platform/qt/X11Workspace.h"
@@ -65,6 +66,7 @@ void QtWindowing::closeWindow(WindowId window) {
 }
 
 void QtWindowing::closeAllWindows() {
+    delete messageLog_.data();
     while (!windows_.empty())
         closeWindow(windows_.begin()->first);
 }
@@ -123,7 +125,7 @@ bool awayFromOperator(QWidget& window) {
 
 }  // namespace
 
-QWidget* QtWindowing::messageOwner() {
+QWidget* QtWindowing::messageOwner() const {
     for (WindowId id : {WindowId::Main, WindowId::Login, WindowId::Connecting}) {
         if (const auto it = windows_.find(id); it != windows_.end()) return it->second.get();
     }
@@ -149,6 +151,33 @@ void QtWindowing::showMessage(std::string_view caption, std::string_view text) {
     // and Qt leaves an owner that is active alone.
     if (owner && (away || !x11)) QApplication::alert(owner);
     presenter_(box);
+}
+
+// The message window that leaves the loop running belongs to the main window, so that it goes
+// with it; closing it deletes it.
+// Opened like the box: over its owner, or without a parent where the owner is out of sight
+// under X11, so that it maps on the workspace the operator looks at.
+void QtWindowing::showMessageLog(std::string_view title, std::string_view text) {
+    if (!messageLog_) {
+        QWidget* owner = messageOwner();
+        const bool away = owner && onX11() && awayFromOperator(*owner);
+        messageLog_ = new MessageLogWindow(away ? nullptr : owner);
+    }
+    messageLog_->showLog(title, text);
+    askForAttention();
+}
+
+bool QtWindowing::messageLogOpen() {
+    return !messageLog_.isNull();
+}
+
+// The taskbar marks the program until the operator turns to it; the keyboard focus stays where
+// it is. Whatever else a message does to be seen, such as opening on the workspace the operator
+// looks at, belongs here too, for the modal box and the message window alike.
+void QtWindowing::askForAttention() {
+    if (const auto main = windows_.find(WindowId::Main); main != windows_.end()) {
+        QApplication::alert(main->second.get());
+    }
 }
 
 bool QtWindowing::loadPicture(std::span<const std::uint8_t> bitmapFile) {

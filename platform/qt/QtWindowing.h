@@ -22,6 +22,8 @@ class QWidget;
 
 namespace torvek::qt {
 
+class MessageLogWindow;
+
 class QtWindowing : public Windowing {
 public:
     // Shows a prepared message box and returns once it is closed; tests close it themselves.
@@ -64,6 +66,8 @@ public:
 
     bool outOfSight() override;
     void showMessage(std::string_view caption, std::string_view text) override;
+    void showMessageLog(std::string_view title, std::string_view text) override;
+    bool messageLogOpen() override;
 
     bool loadPicture(std::span<const std::uint8_t> bitmapFile) override;
     void drawPicture(WindowId window, int x, int y) override;
@@ -81,10 +85,11 @@ private:
 
     Control* find(int number);
     // The window a message box belongs to: the main window, else the login window.
-    QWidget* messageOwner();
+    QWidget* messageOwner() const;
     template <typename Widget>
     Widget* widgetOf(int number);
     void setWidgetText(Control& control, std::string_view text);
+    void askForAttention();
 
     QIcon icon_;
     MessagePresenter presenter_;
@@ -95,6 +100,7 @@ private:
     std::map<int, Control> controls_;
     std::map<WindowId, QPointer<QLabel>> pictureLabels_;
     QPixmap picture_;
+    QPointer<MessageLogWindow> messageLog_;  // null once the operator has closed it
 };
 
 }  // namespace torvek::qt

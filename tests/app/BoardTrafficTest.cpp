@@ -88,7 +88,8 @@ TEST_F(OnTheWorker, TheStartUpConnectIsAJobOnTheSameWorker) {
         }
         std::vector<std::thread::id> openedOn;
     } transport;
-    Platform platform{fp.ui, fp.clock, fp.sound, fp.process, transport, worker, fp.desktop};
+    Platform platform{fp.ui,     fp.clock, fp.sound,   fp.process,
+                      transport, worker,   fp.desktop, fp.journal};
     state.link.reset();
     state.settings.boardHost = "127.0.0.1";
     state.settings.boardPort = 50290;

@@ -117,7 +117,8 @@ TEST_F(ConnectToBoard, FailingConnectWorkerEndsAsBoardNotFound) {
             throw std::runtime_error("no resources left");
         }
     } throwing;
-    Platform failing{fp.ui, fp.clock, fp.sound, fp.process, throwing, fp.worker, fp.desktop};
+    Platform failing{fp.ui,    fp.clock,  fp.sound,   fp.process,
+                     throwing, fp.worker, fp.desktop, fp.journal};
     EXPECT_EQ(connectThrough(failing, "127.0.0.1", 50290), 0);
     ASSERT_EQ(fp.ui.messages.size(), 1u);
     EXPECT_EQ(fp.ui.messages[0].text, kBoardNotFound);

@@ -90,6 +90,7 @@ struct Row {
     int port = 0;
     bool needsDisplay = true;    // a starting program without one ends with status 1
     std::string noDisplayErr{};  // what it then says, when not that no display is set at all
+    int keepWatching = 0;
 };
 
 const std::string& noDisplayLine(const Row& row) {
@@ -106,16 +107,19 @@ std::vector<Row> table() {
     const std::vector<std::string> help = {
         "torvek - watches and switches an AVR-NET-IO Ethernet I/O board over the network\n\n"
         "Usage: torvek [--host HOST] [--port PORT]\n\nOptions:\n"
-        "  --host HOST    the board's IPv4 address or host name (default " +
-            host + ")\n  --port PORT    the board's TCP command port, 1 to 65535 (default " +
+        "  --host HOST         the board's IPv4 address or host name (default " +
+            host + ")\n  --port PORT         the board's TCP command port, 1 to 65535 (default " +
             builtInPort() +
             ")\n"
-            "  -h, --help     show this text and end\n"
-            "  -v, --version  show the program's name and version and end\n\n"
+            "  --keep-watching     go on polling while a message window is open, gathering the "
+            "messages in it\n"
+            "  --no-keep-watching  stand still while a message window is open (the default)\n"
+            "  -h, --help          show this text and end\n"
+            "  -v, --version       show the program's name and version and end\n\n"
             "Qt's own options, such as -platform NAME, work as in any Qt program.\n",
         "$XDG_CONFIG_HOME/torvek/torvek.conf (~/.config/torvek/torvek.conf)",
         "torvek/torvek.conf in $XDG_CONFIG_DIRS (/etc/xdg/torvek/torvek.conf)",
-        "keys: host, port, desktop-notifications (true or false)"};
+        "keys: host, port, desktop-notifications and\nkeep-watching (true or false)"};
     const std::string version = std::string("torvek ") + TORVEK_VERSION + "\n";
     const std::string hostWants =
         "--host wants an IPv4 address or a host name of ASCII letters, digits, dots and hyphens, "
@@ -141,6 +145,10 @@ std::vector<Row> table() {
          port,
          true,
          "torvek: cannot open the display :9\n"},
+        // Keep watching: off unless asked for; the last of the pair counts.
+        {{"--keep-watching"}, {}, {}, "", host, port, true, "", 1},
+        {{"-keep-watching", "--no-keep-watching"}, {}, {}, "", host, port, true, "", 0},
+        {{"--no-keep-watching", "--keep-watching"}, {}, {}, "", host, port, true, "", 1},
         // Help and version: standard output, status 0.
         {{"--help"}, 0, help},
         {{"-h"}, 0, help},
@@ -157,6 +165,7 @@ std::vector<Row> table() {
         {{"-port"}, 2, {}, bad("Missing value after '-port'.")},
         {{"--port"}, 2, {}, bad("Missing value after '--port'.")},
         {{"--version=2"}, 2, {}, bad("Unexpected value after '--version'.")},
+        {{"--keep-watching=true"}, 2, {}, bad("Unexpected value after '--keep-watching'.")},
         {{"--bogus", "--version=2"}, 2, {}, bad("Unexpected value after '--version'.")},
         {{"--host", "a", "--host", "b"}, 2, {}, bad("--host is given twice")},
         {{"--port", "1", "-port", "2"}, 2, {}, bad("--port is given twice")},
@@ -234,6 +243,7 @@ TEST(StartSettings, CommandLineReadInProcess) {
         if (row.status) continue;
         EXPECT_EQ(start.settings.boardHost, row.host);
         EXPECT_EQ(start.settings.boardPort, row.port);
+        EXPECT_EQ(start.settings.keepWatching, row.keepWatching);
         const qt::DisplayProbes nothingAnswers{[](const QString&) { return false; },
                                                [](const QString&) { return false; }, true};
         const auto missing =
@@ -264,6 +274,7 @@ struct FileRow {
     Place errorIn = Place::user;
     std::string err{};  // standard error after "torvek: <file>", or empty
     std::string box{};  // the box's text after "Fehler in der Einstellungsdatei <file>"
+    int keepWatching = 0;
 };
 
 fs::path placeOf(const SettingsFolders& folders, Place place) {
@@ -303,6 +314,38 @@ std::vector<FileRow> fileTable() {
          "s",
          1000,
          0},
+        {"keep watching, the user's over the system's",
+         {{u, "keep-watching = true\n"}, {s, "keep-watching = false\n"}},
+         {},
+         host,
+         port,
+         1,
+         {},
+         u,
+         "",
+         "",
+         1},
+        {"keep watching, the command line over the file",
+         {{u, "keep-watching = true\n"}},
+         {"--no-keep-watching"},
+         host,
+         port,
+         1,
+         {},
+         u,
+         "",
+         "",
+         0},
+        {"keep watching neither true nor false",
+         {{u, "port = 5\nkeep-watching = yes\n"}},
+         {"--keep-watching"},
+         "",
+         0,
+         1,
+         2,
+         u,
+         ", line 2: keep-watching wants true or false, not \"yes\"\n",
+         ", Zeile 2: keep-watching = yes"},
         {"command line over both",
          {{u, "host = u\ndesktop-notifications = true\n"},
           {s, "host = s\nport = 2\ndesktop-notifications = false\n"}},
@@ -510,6 +553,7 @@ TEST(StartSettings, SettingsFiles) {
         EXPECT_EQ(start.settings.boardHost, row.host);
         EXPECT_EQ(start.settings.boardPort, row.port);
         EXPECT_EQ(start.settings.desktopNotifications, row.desktop);
+        EXPECT_EQ(start.settings.keepWatching, row.keepWatching);
         expectConnectsTo(start.settings, row.host, row.port);
     }
 }

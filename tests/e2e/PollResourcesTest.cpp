@@ -67,6 +67,7 @@ void pollAndForget(PollRig& rig, sim::BoardSimulator& board, int poll) {
     rig.scheduledPoll();
     rig.fakes.ui.calls.clear();  // the fake's own records would grow otherwise
     rig.fakes.ui.messages.clear();
+    rig.fakes.journal.entries.clear();
 }
 
 TEST(PollResources, TenThousandPollsLeaveDescriptorsAndMemoryAsTheyWere) {

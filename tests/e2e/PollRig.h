@@ -52,8 +52,8 @@ public:
     fake::FakePlatform fakes;
     TcpTransport transport;
     ThreadWorker worker;
-    Platform platform{fakes.ui,  fakes.clock, fakes.sound,  fakes.process,
-                      transport, worker,      fakes.desktop};
+    Platform platform{fakes.ui,  fakes.clock, fakes.sound,   fakes.process,
+                      transport, worker,      fakes.desktop, fakes.journal};
     MonitorState state;
     MonitorLoop loop{worker};  // after the state: its job's link goes back there
 

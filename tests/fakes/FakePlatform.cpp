@@ -148,6 +148,14 @@ void FakeWindowing::showMessage(std::string_view caption, std::string_view text)
     }
 }
 
+void FakeWindowing::showMessageLog(std::string_view title, std::string_view text) {
+    record("showMessageLog", title);
+    logOpen = true;
+    logTitle = title;
+    logText = text;
+    ++logShows;
+}
+
 bool FakeWindowing::loadPicture(std::span<const std::uint8_t> bitmapFile) {
     record("loadPicture");
     pictureLoaded = !bitmapFile.empty();

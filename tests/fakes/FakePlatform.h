@@ -104,11 +104,21 @@ public:
         return outOfSightNow;
     }
     void showMessage(std::string_view caption, std::string_view text) override;
+    void showMessageLog(std::string_view title, std::string_view text) override;
+    bool messageLogOpen() override { return logOpen; }
     bool loadPicture(std::span<const std::uint8_t> bitmapFile) override;
     void drawPicture(WindowId window, int x, int y) override;
     void releasePicture() override;
 
     int lastWaitTimeoutMs = -1;
+
+    // The message window that leaves the loop running, as last shown; closeMessageLog closes it
+    // as the operator's click would.
+    bool logOpen = false;
+    std::string logTitle;
+    std::string logText;
+    int logShows = 0;
+    void closeMessageLog() { logOpen = false; }
 
     // The history, with History::Kept only.
     std::vector<WindowSpec> windowsEverOpened;   // in order
@@ -223,6 +233,23 @@ public:
     void pollRecorded() override { ++pollsRecorded; }
 };
 
+// Keeps every journal entry (with History::Kept), and counts them either way.
+class FakeJournal : public Journal {
+public:
+    explicit FakeJournal(History history = History::Kept) : history_(history) {}
+
+    std::vector<JournalEntry> entries;
+    int recorded = 0;
+
+    void record(const JournalEntry& entry) override {
+        ++recorded;
+        if (history_ == History::Kept) entries.push_back(entry);
+    }
+
+private:
+    History history_;
+};
+
 // Keeps each piece of work until the test ends it, on the test's thread: the program sees a
 // job under way for as long as the test wants. Waiting for the work (the program's end) runs it.
 class HeldWorker : public Worker {
@@ -243,7 +270,7 @@ private:
 
 // All fakes together with the Platform that hands them out.
 struct FakePlatform {
-    explicit FakePlatform(History history = History::Kept) : ui(history) {}
+    explicit FakePlatform(History history = History::Kept) : ui(history), journal(history) {}
 
     FakeWindowing ui;
     FakeClock clock;
@@ -252,8 +279,10 @@ struct FakePlatform {
     FakeTransport transport;
     InlineWorker worker;
     FakeDesktopNotifier desktop;
+    FakeJournal journal;
     FakeHistoryDisplay historyWindow;
-    Platform platform{ui, clock, sound, process, transport, worker, desktop, historyWindow};
+    Platform platform{ui,     clock,   sound,   process,      transport,
+                      worker, desktop, journal, historyWindow};
 };
 
 }  // namespace torvek::fake

@@ -63,7 +63,8 @@ protected:
     fake::FakeTransport transport;
     fake::InlineWorker worker;
     fake::FakeDesktopNotifier desktop;
-    Platform platform{ui, clock, sound, process, transport, worker, desktop};
+    fake::FakeJournal journal;
+    Platform platform{ui, clock, sound, process, transport, worker, desktop, journal};
 };
 
 TEST_F(MediaTest, LoadsThePictureAndTheClick) {

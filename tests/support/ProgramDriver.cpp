@@ -140,8 +140,7 @@ std::optional<int> ProgramDriver::run() {
     WatchedWorker worker(ui);
     worker_ = &worker;
     MonitorState state;
-    fake::FakeDesktopNotifier desktop;
-    Platform platform{ui, clock, sound_, process, transport, worker, desktop};
+    Platform platform{ui, clock, sound_, process, transport, worker, desktop_, journal_};
     std::optional<int> status;
     try {
         startUp(state, platform, settings_);

@@ -89,6 +89,9 @@ public:
     // Clicks of the sound so far: one after every scheduled poll, one for QUIT.
     int clicks() const { return sound_.plays; }
     const std::vector<ShownMessage>& messages() const { return messages_; }
+    // The desktop's notices and the journal's entries so far, kept by stand-ins.
+    const fake::FakeDesktopNotifier& desktop() const { return desktop_; }
+    const fake::FakeJournal& journal() const { return journal_; }
     bool stepsDone() const { return next_ >= steps_.size(); }
 
 private:
@@ -112,6 +115,8 @@ private:
     std::optional<std::chrono::steady_clock::time_point> stepDeadline_;
     bool ticking_ = false;
     fake::FakeSound sound_;
+    fake::FakeDesktopNotifier desktop_;
+    fake::FakeJournal journal_;
     std::vector<ShownMessage> messages_;
     class WatchedWorker;
     WatchedWorker* worker_ = nullptr;  // while run() runs
