@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Takes the README's screenshots on a private X display (Xvfb with the Openbox window manager):
 # the login window, the main window with live values, a "TestFenster" notification after an input
-# changed, the console after a command, and the main window at QT_SCALE_FACTOR=2.
+# changed, the console after a command, the main window at QT_SCALE_FACTOR=2, and the history
+# window after two and a half minutes of polls every second, with the board off for a while.
 # The client is the one ./run.sh builds (board on 127.0.0.1); the simulator answers it inside a
 # private network namespace where one can be made, so a demo already running here is not
 # disturbed, and on this machine's loopback otherwise. Anyone can rerun it:
@@ -125,4 +126,56 @@ log_in 2
 sleep 2
 shot_frame "$main" main-window-scale2.png
 quit_client "$main" 2
+end_session
+
+# close_notifications: the operator, closing each "TestFenster" as it comes, for the client
+# stands still while one is open.
+close_notifications() {
+    local note
+    while sleep 0.2; do
+        note=$(xdotool search --onlyvisible --name '^TestFenster$' 2>/dev/null | head -n 1) || true
+        [ -z "$note" ] || xdotool windowfocus --sync "$note" key Return 2>/dev/null || true
+    done
+}
+
+# readings_at SECOND: analog input 1 climbs and falls, input 2 drifts down.
+readings_at() {
+    tell "adc 1 $((100 + 9 * (50 - (($1 + 20) % 100 - 50) ** 2 / 50)))"
+    tell "adc 2 $((500 - 2 * $1))"
+}
+
+# The history: two and a half minutes of polls every second, the analog inputs changing every
+# second, the digital inputs and relays now and then, and the board off for 20 seconds.
+begin_session
+start_board
+readings_at 0
+start_desktop 1400x760
+log_in 1
+click "$main" 230 223                                       # the interval slider: paged up,
+xdotool key Home                                            # then back to 1 second
+close_notifications &
+session_pids+=($!)
+for ((t = 0; t < 150; t++)); do
+    readings_at "$t"
+    case $t in
+        15) tell "relay 2 on" ;;
+        30) tell "input 1 open" ;;
+        45) tell "relay 1 off" ;;
+        60) tell "input 2 closed" ;;
+        75) tell "fault off" ;;
+        95) tell "fault none" ;;
+        105) tell "relay 4 on" ;;
+        120) tell "input 1 closed" ;;
+        135) tell "relay 3 off" ;;
+    esac
+    sleep 1
+done
+sleep 2                                                     # the last change's notification
+xdotool windowactivate --sync "$main" key ctrl+h
+history=$(find_window 'AVR-NET-IO-Torvek V[0-9.]+ - Verlauf') || die "the history window did not appear"
+xdotool mousemove --sync --window "$history" 710 300        # the readout: a poll 2 minutes back
+sleep 1.5                                                   # the next poll is drawn
+shot_frame "$history" history.png
+xdotool windowactivate --sync "$main"                       # from under the history window
+quit_client "$main" 1
 end_session
