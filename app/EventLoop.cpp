@@ -69,6 +69,8 @@ void finishInitialPoll(MonitorState& state, Platform& platform, const MonitorLoo
 void finishPoll(MonitorState& state, Platform& platform, const MonitorLoop& loop) {
     decodePollReplies(state, loop.traffic.pollReplies());
     refreshDisplay(state, platform.ui);
+    // Stored with the time its replies were in, not after the message windows it opens.
+    recordPoll(state, platform);
     playClickSound(state, platform.sound);
     judgeDesktopDelivery(state, platform);
     detectBoardLinkChanges(state, platform);
@@ -76,7 +78,6 @@ void finishPoll(MonitorState& state, Platform& platform, const MonitorLoop& loop
     detectAnalogChanges(state, platform);
     state.notification.toDesktop = 0;  // the judgement holds for this poll's notifications only
     state.nextPollTick = tickAfter(platform.clock.tickMs(), state.settings.pollIntervalMs);
-    recordPoll(state, platform);
 }
 
 void startPoll(MonitorState& state, MonitorLoop& loop) {

@@ -171,5 +171,29 @@ TEST(StartUp, InitialPollWithoutRepliesMarksTheStartTextsAndNotifiesNothing) {
     EXPECT_EQ(fp.sound.plays, 2);  // the loop's poll came, and the end
 }
 
+// Every poll is stored, the initial one too, with the time its replies were in: before the
+// message windows it opens, which may stay open for long.
+TEST(StartUp, EveryPollIsStoredBeforeItsMessagesOpen) {
+    fake::FakePlatform fp;
+    fp.transport.script = test::boardAnswering({.port1 = "0"});
+    MonitorState state;
+    std::size_t storedAtMessage = 0;
+    fp.ui.onMessage = [&](const fake::Message&) { storedAtMessage = state.history.size(); };
+    fp.ui.onWait = [&] {
+        if (fp.ui.waits == 1) return typeAndLogIn(fp.ui, "lumo");
+        fp.clock.advance(500);
+        if (fp.ui.waits == 2) fp.transport.script = test::boardAnswering({.port1 = "1"});
+        if (fp.ui.waits == 6) fp.ui.click(control::quitButton);
+    };
+    EXPECT_EQ(test::exitStatusOf([&] { startUp(state, fp.platform, builtInSettings()); }), 0);
+    ASSERT_EQ(fp.ui.messages.size(), 1u);  // input 1 opened
+    EXPECT_EQ(storedAtMessage, 2u);
+    ASSERT_EQ(state.history.size(), 2u);
+    EXPECT_EQ(fp.historyWindow.pollsRecorded, 2);
+    EXPECT_EQ(state.history.at(0).digitals[0].value, 0);
+    EXPECT_EQ(state.history.newest().digitals[0].value, 1);
+    EXPECT_EQ(state.history.newest().digitals[0].reading, Reading::current);
+}
+
 }  // namespace
 }  // namespace torvek
