@@ -17,6 +17,7 @@ constexpr std::int64_t kMinuteMs = 60'000;
 constexpr int kMargin = 8;
 constexpr int kLaneHeight = 26;
 constexpr int kAxisHeight = 22;
+constexpr int kTimeLabelWidth = 80;
 
 QColor colourOf(Colour colour) {
     return QColor(colour & 0xFF, (colour >> 8) & 0xFF, (colour >> 16) & 0xFF);
@@ -174,7 +175,11 @@ void HistoryChartView::drawTimeAxis(QPainter& painter, const Plot& p) const {
         painter.setPen(QColor(0xE0, 0xE0, 0xE0));
         painter.drawLine(x, p.top, x, bottom);
         painter.setPen(Qt::black);
-        painter.drawText(QRect(x - 40, bottom + 2, 80, kAxisHeight - 4), Qt::AlignCenter,
+        // Centred under its tick, but never cut off at the chart's edges.
+        const int labelLeft =
+            std::max(0, std::min(x - kTimeLabelWidth / 2, width() - kTimeLabelWidth));
+        painter.drawText(QRect(labelLeft, bottom + 2, kTimeLabelWidth, kAxisHeight - 4),
+                         Qt::AlignCenter,
                          QDateTime::fromMSecsSinceEpoch(tick).toString(QStringLiteral("HH:mm")));
     }
 }
