@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
-#include <ranges>
 
 #include "history/ColumnThinner.h"
 #include "history/HistoryCsv.h"
@@ -64,11 +63,21 @@ std::array<std::optional<double>, kSeries.size()> seriesValues(const PollRecord&
 
 constexpr double kLowestVoltTop = 5.0;  // the board's reference voltage
 
-// The first stored poll that ended at or after epochMs; the polls are stored in time order.
+// The first stored poll that ended at or after epochMs; the polls are stored in time order, so
+// a binary search finds it. (By index: the ring has no iterators, and clang 14 cannot build
+// libstdc++'s iota_view, which the fuzz build would need.)
 std::size_t firstFrom(const PollHistory& history, std::int64_t epochMs) {
-    const auto indices = std::views::iota(std::size_t{0}, history.size());
-    return *std::ranges::partition_point(
-        indices, [&](std::size_t i) { return history.at(i).epochMs < epochMs; });
+    std::size_t low = 0;
+    std::size_t high = history.size();
+    while (low < high) {
+        const std::size_t middle = low + (high - low) / 2;
+        if (history.at(middle).epochMs < epochMs) {
+            low = middle + 1;
+        } else {
+            high = middle;
+        }
+    }
+    return low;
 }
 
 double voltTopOf(const HistoryChart& chart) {
