@@ -126,23 +126,14 @@ void HistoryReader::fillChart(std::int64_t endMs, std::int64_t spanMs, int colum
         series.colour = kSeries[s].colour;
         series.columns.assign(width, ChartColumn{});
     }
-    // One pass over the ring for all series: a day of polls is read once, in time order, so
-    // the column moves on by comparison with its end.
-    if (spanMs <= 0 || width == 0) {
-        chart.voltTop = voltTopOf(chart);
-        return;
-    }
-    const ColumnScale scale(chart.startMs, spanMs, width);
-    std::size_t column = 0;
-    std::int64_t columnEnd = scale.startOf(1);
+    // One pass over the ring for all series: a day of polls is read once, in time order.
+    ColumnScale scale(chart.startMs, spanMs, width);
     history.visitFrom(firstFrom(history, chart.startMs), [&](const PollRecord& poll) {
-        while (poll.epochMs >= columnEnd) {
-            if (++column == width) return false;
-            columnEnd = scale.startOf(column + 1);
-        }
+        const auto column = scale.columnOf(poll.epochMs);
+        if (!column) return poll.epochMs < chart.startMs;
         const auto values = seriesValues(poll);
         for (std::size_t s = 0; s < kSeries.size(); ++s)
-            thinInto(chart.series[s].columns[column], values[s]);
+            thinInto(chart.series[s].columns[*column], values[s]);
         return true;
     });
     chart.voltTop = voltTopOf(chart);
