@@ -129,7 +129,10 @@ HistoryChartView::Plot HistoryChartView::plot() const {
 }
 
 int HistoryChartView::xOf(std::int64_t epochMs) const {
-    const Plot p = plot();
+    return xIn(plot(), epochMs);
+}
+
+int HistoryChartView::xIn(const Plot& p, std::int64_t epochMs) const {
     if (chart_.endMs <= chart_.startMs) return p.left;
     return p.left +
            static_cast<int>((epochMs - chart_.startMs) * p.width / (chart_.endMs - chart_.startMs));
@@ -171,7 +174,7 @@ void HistoryChartView::drawTimeAxis(QPainter& painter, const Plot& p) const {
         QDateTime::fromMSecsSinceEpoch(chart_.startMs).offsetFromUtc() * std::int64_t{1000};
     std::int64_t tick = ((chart_.startMs + offsetMs) / step + 1) * step - offsetMs;
     for (; tick < chart_.endMs; tick += step) {
-        const int x = xOf(tick);
+        const int x = xIn(p, tick);
         painter.setPen(QColor(0xE0, 0xE0, 0xE0));
         painter.drawLine(x, p.top, x, bottom);
         painter.setPen(Qt::black);

@@ -43,7 +43,9 @@ private:
         int laneHeight;
     };
 
+    // Measures the names' widths: worked out once per paint, not for each tick.
     Plot plot() const;
+    int xIn(const Plot& plot, std::int64_t epochMs) const;
     int laneCount() const;
     void drawVoltAxis(QPainter& painter, const Plot& plot) const;
     void drawTimeAxis(QPainter& painter, const Plot& plot) const;
