@@ -123,6 +123,11 @@ bool awayFromOperator(QWidget& window) {
            *workspaces.window != *workspaces.current;
 }
 
+// Under X11, an owner out of the operator's sight: its message windows get no parent.
+bool awayUnderX11(QWidget* owner) {
+    return owner && onX11() && awayFromOperator(*owner);
+}
+
 }  // namespace
 
 QWidget* QtWindowing::messageOwner() const {
@@ -141,27 +146,24 @@ QWidget* QtWindowing::messageOwner() const {
 // metacity take the main window along.
 void QtWindowing::showMessage(std::string_view caption, std::string_view text) {
     QWidget* owner = messageOwner();
-    const bool x11 = onX11();
-    const bool away = owner && x11 && awayFromOperator(*owner);
+    const bool away = awayUnderX11(owner);
     QMessageBox box(away ? nullptr : owner);
     prepareMessageBox(box, caption, text);
     keepFixedSize(box);
     // Asked before the box is shown: while a box over it has the focus, Qt counts the owner as
     // active and asks nothing. Outside X11 only the compositor knows where the operator looks,
     // and Qt leaves an owner that is active alone.
-    if (owner && (away || !x11)) QApplication::alert(owner);
+    if (owner && (away || !onX11())) QApplication::alert(owner);
     presenter_(box);
 }
 
-// The message window that leaves the loop running belongs to the main window, so that it goes
-// with it; closing it deletes it.
-// Opened like the box: over its owner, or without a parent where the owner is out of sight
-// under X11, so that it maps on the workspace the operator looks at.
+// The message window that leaves the loop running is placed like the box: over its owner, so
+// that it goes with it, or without a parent where the owner is out of sight under X11, so that
+// it maps on the workspace the operator looks at. Closing it deletes it.
 void QtWindowing::showMessageLog(std::string_view title, std::string_view text) {
     if (!messageLog_) {
         QWidget* owner = messageOwner();
-        const bool away = owner && onX11() && awayFromOperator(*owner);
-        messageLog_ = new MessageLogWindow(away ? nullptr : owner);
+        messageLog_ = new MessageLogWindow(awayUnderX11(owner) ? nullptr : owner);
     }
     messageLog_->showLog(title, text);
     askForAttention();
